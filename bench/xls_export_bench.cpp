@@ -1,0 +1,113 @@
+// Times the export of a large bill list: XlsWriter::save_table against the
+// same bytes prepared in memory and written with one call.
+//
+//   xls_export_bench [folder] [rows]
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "export/xls_writer.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double milliseconds_since(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// Rows as the bill query fills the successful-payments list.
+TextTable payment_table(int rows) {
+    TextTable table;
+    table.reserve(rows + 1);
+    table.push_back({"门店编号", "支付类型", "商户订单号", "金额", "支付时间", "操作人", "手续费",
+                     "手续费承担", "门店名称", "操作人ID"});
+    const char* channels[] = {"支付宝", "微信", "龙支付"};
+    for (int i = 0; i < rows; ++i) {
+        char order[32];
+        std::snprintf(order, sizeof order, "P2026030709%08d", i);
+        char amount[16];
+        std::snprintf(amount, sizeof amount, "%d.%02d", i % 1000, i % 100);
+        table.push_back({"1001", channels[i % 3], order, amount, "2026-03-07 09:05:00",
+                         i % 7 == 0 ? "" : "张三", "0.08", "商户", "星河一店",
+                         std::to_string(i % 50)});
+    }
+    return table;
+}
+
+bool write_once(const std::string& path, const std::string& bytes) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        return false;
+    }
+    bool ok = ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()) &&
+              ::fsync(fd) == 0;
+    return ::close(fd) == 0 && ok;
+}
+
+std::string read_all(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string folder = argc > 1 ? argv[1] : ".";
+    int rows = argc > 2 ? std::atoi(argv[2]) : 100000;
+    if (rows < 0) {
+        std::fprintf(stderr, "usage: xls_export_bench [folder] [rows]\n");
+        return 2;
+    }
+    std::string writer_path = folder + "/bench_writer.xls";
+    std::string once_path = folder + "/bench_once.xls";
+    TextTable table = payment_table(rows);
+    std::printf("table: header + %d rows x 10 columns\n", rows);
+
+    // Row numbers are 16-bit words: a longer list is refused, without
+    // writing, and the largest list a sheet can number is timed instead.
+    if (table.size() > XlsWriter::kMaxRows) {
+        auto start = Clock::now();
+        bool saved = XlsWriter().save_table(table, writer_path);
+        std::printf("save_table: %s in %.3f ms\n", saved ? "WRITTEN" : "refused",
+                    milliseconds_since(start));
+        table.resize(XlsWriter::kMaxRows);
+        std::printf("table cut to the largest writable: header + %zu rows\n", table.size() - 1);
+    }
+    size_t cells = table.size() * 10;
+
+    auto start = Clock::now();
+    size_t progress_calls = 0;
+    bool saved =
+        XlsWriter().save_table(table, writer_path, [&](size_t, size_t) { ++progress_calls; });
+    double writer_ms = milliseconds_since(start);
+
+    start = Clock::now();
+    std::optional<std::string> bytes = XlsWriter::table_bytes(table);
+    double encode_ms = milliseconds_since(start);
+    start = Clock::now();
+    bool once = bytes && write_once(once_path, *bytes);
+    double once_ms = milliseconds_since(start);
+
+    if (!saved || !once || read_all(writer_path) != *bytes) {
+        std::fprintf(stderr, "the two files differ or could not be written\n");
+        return 1;
+    }
+    std::printf("file: %zu bytes, %zu cells\n", bytes->size(), cells);
+    std::printf(
+        "XlsWriter::save_table (buffered writes, fsync, rename): %.1f ms "
+        "(%.1f ms per million cells), %zu progress calls\n",
+        writer_ms, writer_ms * 1e6 / static_cast<double>(cells), progress_calls);
+    std::printf("same bytes: encoded in memory %.1f ms, then one write + fsync %.1f ms\n",
+                encode_ms, once_ms);
+    std::remove(writer_path.c_str());
+    std::remove(once_path.c_str());
+    return 0;
+}
