@@ -20,6 +20,7 @@
 #include "db/db_accounts.h"
 #include "export/xls_writer.h"
 #include "support/demo_data.h"
+#include "support/test_database.h"
 #include "timeentry/time_text.h"
 
 namespace {
@@ -74,7 +75,7 @@ int main(int argc, char** argv) {
                 seconds_since(start));
 
     Session session;
-    session.payments_db = db.get();
+    session.payments_db = lend(db.get());
     session.shopid = options.shopid;
     session.shopname = options.shopname;
     session.fee_rate_zhifubao = 0.006f;
@@ -101,8 +102,9 @@ int main(int argc, char** argv) {
     std::printf("bill query, all types (listing, fill, total; no fee pass): %zu rows, %.3f s\n",
                 listed, seconds_since(start));
 
-    const std::string listing = paid_payments_statement(
-        nullptr, query.start_seconds, query.end_seconds, options.shopid, Channel::alipay, {});
+    const std::string listing = paid_payments_statement(query.start_seconds, query.end_seconds,
+                                                        options.shopid, Channel::alipay, {})
+                                    .text();
     const std::string client = "mariadb --no-defaults --default-character-set=gbk -h " +
                                shell_quote(settings.db_host) + " -P " +
                                std::to_string(settings.db_port) + " -u " + kPaymentsDbUser + " -p" +

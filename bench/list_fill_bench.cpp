@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "bills/bill_lists.h"
+#include "bills/bill_columns.h"
 #include "chrome/report_view.h"
 
 int main(int argc, char** argv) {
@@ -23,7 +23,7 @@ int main(int argc, char** argv) {
         rows.push_back({"10086", "支付宝", "P10086T1772812800N" + std::to_string(i), "123.45",
                         "2026-3-07 09:05:00", "张三", "0.47", "商户承担", "星河演示门店", "D0001"});
     }
-    ReportView list(payment_list_columns());
+    ReportView list(kPaymentListColumns);
     list.resize(911, 266);
     list.show();
     QApplication::processEvents();

@@ -1,15 +1,17 @@
 #include <QApplication>
 
-#include "bills/main_window.h"
+#include "core/deploy_settings.h"
 #include "core/program.h"
 #include "login/login_window.h"
+#include "shell/enter_main_window.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     register_exit_cleanup();
+    use_deploy_settings(load_deploy_settings());
 
     auto* login = new LoginWindow;
-    QObject::connect(login, &LoginWindow::signed_in, [] { (new MainWindow)->show(); });
+    QObject::connect(login, &LoginWindow::signed_in, [] { enter_main_window(); });
     login->show();
 
     app.exec();

@@ -1,105 +1,61 @@
 #include "bills/bill_query.h"
 
 #include <algorithm>
+#include <array>
 #include <utility>
 
+#include "bills/bill_columns.h"
 #include "core/number_text.h"
 #include "core/session.h"
 #include "db/database.h"
-#include "staff/staff_accounts.h"
+#include "db/schema.h"
+#include "staff/staff_choice.h"
 #include "timeentry/time_text.h"
 
 namespace {
 
-bool is_channel(Channel channel) {
-    int number = static_cast<int>(channel);
-    return number >= 1 && number <= 6;
-}
+namespace paylog = schema::shop_paylog;
+namespace refund_log = schema::refund_log;
 
-// The channel's condition for all staff and for failed payments, after the
-// shop id's opening quote.
-std::string_view all_staff_piece(Channel channel) {
-    switch (channel) {
-        case Channel::alipay:
-            return "' and Payclass='支付宝'";
-        case Channel::wechat:
-            return "' and Payclass='微信支付'";
-        case Channel::all_types:
-            return "'";
-        case Channel::alipay_6:
-            return "' and Payclass='支付宝6期'";
-        case Channel::alipay_12:
-            return "' and Payclass='支付宝12期'";
-        case Channel::long_pay:
-            return "' and Payclass='龙支付'";
-    }
-    return "'";
-}
+// A cell read from a named column. A read that fails leaves the column's
+// value of the previous row, as a list filled from one set of variables would.
+struct CellSource {
+    int cell;
+    std::string_view column;
+};
 
-// The same for one staff member, open for the name. 龙支付 has none: its
-// payments are listed for all staff whatever the staff choice.
-std::string_view one_staff_piece(Channel channel) {
-    switch (channel) {
-        case Channel::alipay:
-            return "' and Payclass='支付宝' and Name='";
-        case Channel::wechat:
-            return "' and Payclass='微信支付' and Name='";
-        case Channel::all_types:
-            return "' and Name='";
-        case Channel::alipay_6:
-            return "' and Payclass='支付宝6期' and Name='";
-        case Channel::alipay_12:
-            return "' and Payclass='支付宝12期' and Name='";
-        case Channel::long_pay:
-            return {};
-    }
-    return {};
+// Successful and failed payments differ only in the column their fee comes
+// from.
+constexpr std::array<CellSource, 10> payment_cells(std::string_view fee_column) {
+    return {{
+        {PaymentColumn::shop_id, paylog::Shopid},
+        {PaymentColumn::channel, paylog::Payclass},
+        {PaymentColumn::order_number, paylog::Shoppayid},
+        {PaymentColumn::amount, paylog::Money},
+        {PaymentColumn::paid_at, paylog::Time},
+        {PaymentColumn::operator_name, paylog::Name},
+        {PaymentColumn::fee, fee_column},
+        {PaymentColumn::fee_bearer, paylog::shouxufeichengdan},
+        {PaymentColumn::shop_name, paylog::Shopname},
+        {PaymentColumn::operator_id, paylog::Workid},
+    }};
 }
-
-// The fee update's condition after the order numbers, open for START.
-std::string_view fee_condition(Channel channel) {
-    switch (channel) {
-        case Channel::alipay:
-            return " AND Payclass = '支付宝' AND status = '已支付' AND time between ";
-        case Channel::wechat:
-            return " AND Payclass = '微信支付' AND status = '已支付' AND time between ";
-        default:
-            return {};
-    }
-}
-
-constexpr std::string_view kSelectPay = "SELECT * FROM qtx_shop_paylog WHERE Time between ";
-constexpr std::string_view kUpdateHead = "UPDATE qtx_shop_paylog SET sxf = ROUND(Money*";
-
-std::string payments_head(std::string_view start, std::string_view end,
-                          std::string_view status_piece, std::string_view quoted_shop) {
-    std::string statement;
-    statement.reserve(200);
-    statement += kSelectPay;
-    statement += start;
-    statement += " and ";
-    statement += end;
-    statement += status_piece;
-    statement += quoted_shop;
-    return statement;
-}
-
-// The part of a fee update after the order numbers.
-std::string fee_tail(std::string_view condition, std::string_view start, std::string_view end,
-                     std::string_view quoted_shop) {
-    std::string tail(condition);
-    tail += start;
-    tail += " AND ";
-    tail += end;
-    tail += " AND Shopid = '";
-    tail += quoted_shop;
-    tail += "'";
-    return tail;
-}
+constexpr auto kPaidCells = payment_cells(paylog::sxf);
+constexpr auto kFailedCells = payment_cells(paylog::shouxufei);
+constexpr std::array<CellSource, 8> kRefundCells = {{
+    {RefundColumn::shop_id, refund_log::shopid},
+    {RefundColumn::channel, refund_log::pay_class},
+    {RefundColumn::order_number, refund_log::out_trade_no},
+    {RefundColumn::amount, refund_log::pay_money},
+    {RefundColumn::paid_at, refund_log::pay_time},
+    {RefundColumn::refunded_at, refund_log::refund_time},
+    {RefundColumn::refund_amount, refund_log::refund_money},
+    {RefundColumn::refund_number, refund_log::refund_no},
+}};
 
 // START and END are pasted without quotes, so only the forms a seconds text
 // takes may go in: digits, or digits, a minus sign and digits (a time before
-// 1970 padded in front with zeros). No comment or second operator can form.
+// 1970 padded in front with zeros).
 bool all_digits(std::string_view text) {
     return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
@@ -113,36 +69,14 @@ bool is_seconds_text(std::string_view text) {
     return all_digits(text.substr(0, minus)) && !digits.empty() && all_digits(digits);
 }
 
-void add_to_total(std::string& total, std::string_view amount) {
-    total = number_text(text_to_number(amount) + text_to_number(total));
-}
-
-// A cell read from a named column. A read that fails leaves the column's
-// value of the previous row, as a list filled from one set of variables would.
-struct CellSource {
-    int cell;
-    std::string_view column;
-};
-
-constexpr CellSource kPaidCells[] = {
-    {0, "Shopid"}, {1, "Payclass"}, {2, "Shoppayid"},         {3, "Money"},    {4, "Time"},
-    {5, "Name"},   {6, "sxf"},      {7, "shouxufeichengdan"}, {8, "Shopname"}, {9, "Workid"},
-};
-constexpr CellSource kFailedCells[] = {
-    {0, "Shopid"}, {1, "Payclass"},  {2, "Shoppayid"},         {3, "Money"},    {4, "Time"},
-    {5, "Name"},   {6, "shouxufei"}, {7, "shouxufeichengdan"}, {8, "Shopname"}, {9, "Workid"},
-};
-constexpr CellSource kRefundCells[] = {
-    {0, "shopid"},   {1, "pay_class"},    {2, "out_trade_no"},  {3, "pay_money"},
-    {4, "pay_time"}, {10, "refund_time"}, {11, "refund_money"}, {12, "refund_no"},
-};
-
-constexpr size_t kPaymentCells = 10;
-constexpr size_t kRefundCellCount = 13;
+// PaymentColumn::amount and RefundColumn::amount are one index, as both
+// lists total their column 3.
+static_assert(static_cast<int>(PaymentColumn::amount) == static_cast<int>(RefundColumn::amount));
+constexpr int kAmountCell = PaymentColumn::amount;
 
 template <size_t N>
-void fill_rows(RecordSet* records, const CellSource (&sources)[N], size_t cell_count, BillPage page,
-               const std::string& shopname, BillQueryResult& result) {
+void fill_rows(RecordSet* records, const std::array<CellSource, N>& sources, size_t cell_count,
+               BillPage page, const std::string& shopname, BillQueryResult& result) {
     // Read once: the locale's clock costs more to look up than a row to fill.
     const bool clock_24_hour = clock_is_24_hour();
     int64_t count = db_row_count(records);
@@ -155,14 +89,16 @@ void fill_rows(RecordSet* records, const CellSource (&sources)[N], size_t cell_c
             row[static_cast<size_t>(sources[k].cell)] = held[k];
         }
         if (page == BillPage::refunds) {
-            row[8] = shopname;
+            row[RefundColumn::shop_name] = shopname;
         } else {
-            row[4] = display_time_text(row[4], clock_24_hour);
+            std::string& paid_at = row[PaymentColumn::paid_at];
+            paid_at = display_time_text(paid_at, clock_24_hour);
             if (page == BillPage::paid) {
-                row[6] = number_text(text_to_number(row[6]));
+                std::string& fee = row[PaymentColumn::fee];
+                fee = number_text(text_to_number(fee));
             }
         }
-        add_to_total(result.total, row[3]);
+        add_to_bill_total(result.total, row[kAmountCell]);
         result.rows.push_back(std::move(row));
         db_next_row(records);
     }
@@ -177,49 +113,6 @@ std::optional<Channel> channel_of_radios(const std::array<bool, 6>& radio_on) {
         }
     }
     return std::nullopt;
-}
-
-std::optional<std::string> staff_name_filter(std::string_view staff_text) {
-    if (staff_text == kAllStaffEntry) {
-        return std::nullopt;
-    }
-    return std::string(staff_text.substr(0, staff_text.find(' ')));
-}
-
-std::string paid_payments_statement(DbConnection* connection, std::string_view start,
-                                    std::string_view end, std::string_view shopid, Channel channel,
-                                    const std::optional<std::string>& staff_name) {
-    std::string statement = payments_head(start, end, " and status='已支付' and Shopid='",
-                                          db_quote(connection, shopid));
-    if (!staff_name || channel == Channel::long_pay) {
-        statement += all_staff_piece(channel);
-        return statement;
-    }
-    statement += one_staff_piece(channel);
-    statement += db_quote(connection, *staff_name);
-    statement += "'";
-    return statement;
-}
-
-std::string failed_payments_statement(DbConnection* connection, std::string_view start,
-                                      std::string_view end, std::string_view shopid,
-                                      Channel channel) {
-    std::string statement = payments_head(start, end, " and status!='已支付' and Shopid='",
-                                          db_quote(connection, shopid));
-    statement += all_staff_piece(channel);
-    return statement;
-}
-
-std::string refunds_statement(DbConnection* connection, std::string_view start_text,
-                              std::string_view end_text, std::string_view shopid) {
-    std::string statement = "SELECT * FROM lanbo_refund_log WHERE refund_time between '";
-    statement += db_quote(connection, start_text);
-    statement += "' and '";
-    statement += db_quote(connection, end_text);
-    statement += "' and shopid = '";
-    statement += db_quote(connection, shopid);
-    statement += "'";
-    return statement;
 }
 
 std::optional<float> fee_rate(const Session& session, Channel channel) {
@@ -237,98 +130,13 @@ std::string fee_rate_text(float rate) {
     return float_text(rate);
 }
 
-std::string fee_update_statement(DbConnection* connection, Channel channel,
-                                 std::string_view rate_text, std::string_view shoppayid,
-                                 std::string_view start, std::string_view end,
-                                 std::string_view shopid) {
-    std::string_view condition = fee_condition(channel);
-    if (condition.empty()) {
-        return {};
-    }
-    std::string statement(kUpdateHead);
-    statement += rate_text;
-    statement += ",2) WHERE Shoppayid = '";
-    statement += db_quote(connection, shoppayid);
-    statement += "'";
-    statement += fee_tail(condition, start, end, db_quote(connection, shopid));
-    return statement;
-}
-
-std::string listed_fee_update_statement(DbConnection* connection, Channel channel,
-                                        std::string_view rate_text, std::string_view start,
-                                        std::string_view end, std::string_view shopid) {
-    std::string_view condition = fee_condition(channel);
-    if (condition.empty()) {
-        return {};
-    }
-    std::string statement(kUpdateHead);
-    statement += rate_text;
-    statement += ",2) WHERE";
-    // The condition starts with " AND ": the first one goes.
-    statement += condition.substr(4);
-    statement += fee_tail(std::string_view(), start, end, db_quote(connection, shopid));
-    return statement;
-}
-
-std::vector<std::string> fee_update_statements(DbConnection* connection, Channel channel,
-                                               std::string_view rate_text,
-                                               std::span<const std::string> shoppayids,
-                                               std::string_view start, std::string_view end,
-                                               std::string_view shopid) {
-    std::vector<std::string> statements;
-    std::string_view condition = fee_condition(channel);
-    if (condition.empty() || shoppayids.empty()) {
-        return statements;
-    }
-    std::string head(kUpdateHead);
-    head += rate_text;
-    head += ",2) WHERE Shoppayid IN (";
-    std::string tail(1, ')');
-    tail += fee_tail(condition, start, end, db_quote(connection, shopid));
-
-    std::string statement;
-    size_t ids_in_statement = 0;
-    auto finish = [&] {
-        statement += tail;
-        statements.push_back(std::move(statement));
-        statement.clear();
-        ids_in_statement = 0;
-    };
-    for (const std::string& id : shoppayids) {
-        std::string quoted = db_quote(connection, id);
-        // ",'" + id + "'"
-        size_t grows = quoted.size() + 3;
-        if (ids_in_statement > 0 && (ids_in_statement == kFeeUpdateIdsPerStatement ||
-                                     statement.size() + grows + tail.size() > kFeeUpdateMaxBytes)) {
-            finish();
-        }
-        if (ids_in_statement == 0) {
-            statement.reserve(std::min(kFeeUpdateMaxBytes,
-                                       head.size() + tail.size() + kFeeUpdateIdsPerStatement * 24));
-            statement = head;
-        } else {
-            statement += ',';
-        }
-        statement += '\'';
-        statement += quoted;
-        statement += '\'';
-        ++ids_in_statement;
-    }
-    finish();
-    return statements;
-}
-
-std::string bill_total_text(const std::vector<BillRow>& rows) {
-    std::string total;
-    for (const BillRow& row : rows) {
-        add_to_total(total, row.size() > 3 ? std::string_view(row[3]) : std::string_view());
-    }
-    return total;
+void add_to_bill_total(std::string& total, std::string_view amount) {
+    total = number_text(text_to_number(amount) + text_to_number(total));
 }
 
 BillQueryResult run_bill_query(const Session& session, const BillQuery& query) {
     BillQueryResult result;
-    DbConnection* db = session.payments_db;
+    DbConnection* db = session.payments_db.get();
     const bool payments = query.page == BillPage::paid || query.page == BillPage::failed;
     if (!payments && query.page != BillPage::refunds) {
         return result;
@@ -345,16 +153,15 @@ BillQueryResult run_bill_query(const Session& session, const BillQuery& query) {
         return result;
     }
 
-    std::string statement;
+    Statement statement;
     if (query.page == BillPage::paid) {
-        statement =
-            paid_payments_statement(db, query.start_seconds, query.end_seconds, session.shopid,
-                                    *query.channel, staff_name_filter(query.staff_text));
+        statement = paid_payments_statement(query.start_seconds, query.end_seconds, session.shopid,
+                                            *query.channel, staff_name_filter(query.staff_text));
     } else if (query.page == BillPage::failed) {
-        statement = failed_payments_statement(db, query.start_seconds, query.end_seconds,
+        statement = failed_payments_statement(query.start_seconds, query.end_seconds,
                                               session.shopid, *query.channel);
     } else {
-        statement = refunds_statement(db, query.start_text, query.end_text, session.shopid);
+        statement = refunds_statement(query.start_text, query.end_text, session.shopid);
     }
     // Stored in full before any fee is written: the list shows the fees as
     // they were, the next query shows the new ones.
@@ -365,16 +172,16 @@ BillQueryResult run_bill_query(const Session& session, const BillQuery& query) {
     }
     switch (query.page) {
         case BillPage::paid:
-            fill_rows(records.get(), kPaidCells, kPaymentCells, query.page, session.shopname,
+            fill_rows(records.get(), kPaidCells, PaymentColumn::count, query.page, session.shopname,
                       result);
             break;
         case BillPage::failed:
-            fill_rows(records.get(), kFailedCells, kPaymentCells, query.page, session.shopname,
-                      result);
+            fill_rows(records.get(), kFailedCells, PaymentColumn::count, query.page,
+                      session.shopname, result);
             break;
         case BillPage::refunds:
-            fill_rows(records.get(), kRefundCells, kRefundCellCount, query.page, session.shopname,
-                      result);
+            fill_rows(records.get(), kRefundCells, RefundColumn::count, query.page,
+                      session.shopname, result);
             break;
     }
 
@@ -387,7 +194,7 @@ BillQueryResult run_bill_query(const Session& session, const BillQuery& query) {
     }
     const std::optional<std::string> staff_name = staff_name_filter(query.staff_text);
     if (!staff_name) {
-        db_execute(db, listed_fee_update_statement(db, *query.channel, fee_rate_text(*rate),
+        db_execute(db, listed_fee_update_statement(*query.channel, fee_rate_text(*rate),
                                                    query.start_seconds, query.end_seconds,
                                                    session.shopid));
         return result;
@@ -397,11 +204,11 @@ BillQueryResult run_bill_query(const Session& session, const BillQuery& query) {
     std::vector<std::string> shoppayids;
     shoppayids.reserve(result.rows.size());
     for (const BillRow& row : result.rows) {
-        shoppayids.push_back(row[2]);
+        shoppayids.push_back(row[PaymentColumn::order_number]);
     }
     // A failed update is left as it is: the listing stands either way.
-    for (const std::string& update :
-         fee_update_statements(db, *query.channel, fee_rate_text(*rate), shoppayids,
+    for (const Statement& update :
+         fee_update_statements(*query.channel, fee_rate_text(*rate), shoppayids,
                                query.start_seconds, query.end_seconds, session.shopid)) {
         db_execute(db, update);
     }

@@ -2,30 +2,19 @@
 
 #include <array>
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
-struct DbConnection;
+#include "bills/bill_statements.h"
+
 struct Session;
 
-// The store bill query: the shop's successful payments, failed payments or
-// refunds of a time range, with the shop's fee written into the listed
-// Alipay and WeChat Pay payments.
+// The store bill query run on the session's PaymentsDb: the listing of the
+// page, then the fee of the listed Alipay and WeChat Pay payments.
 
 // The inner pages of the bill page, numbered as the tab control numbers them.
 enum class BillPage { paid = 0, failed = 1, refunds = 2 };
-
-// The payment channels, numbered as their radio buttons (单选框1..单选框6).
-enum class Channel {
-    alipay = 1,
-    wechat = 2,
-    all_types = 3,
-    alipay_6 = 4,
-    alipay_12 = 5,
-    long_pay = 6
-};
 
 inline constexpr std::string_view kChooseChannelMessage = "请选择查询类型！";
 inline constexpr std::string_view kListingFailedMessage =
@@ -35,61 +24,18 @@ inline constexpr std::string_view kListingFailedMessage =
 // 单选框6 in that order; none when all are off.
 std::optional<Channel> channel_of_radios(const std::array<bool, 6>& radio_on);
 
-// The name the successful payments are filtered by: none for "全部员工",
-// otherwise the text before its first space (empty when it starts with one).
-std::optional<std::string> staff_name_filter(std::string_view staff_text);
-
-// Listing statements. START and END are seconds texts, pasted bare; the shop
-// id, the staff name and the refund box texts are quoted for the connection
-// (which may be null).
-std::string paid_payments_statement(DbConnection* connection, std::string_view start,
-                                    std::string_view end, std::string_view shopid, Channel channel,
-                                    const std::optional<std::string>& staff_name);
-std::string failed_payments_statement(DbConnection* connection, std::string_view start,
-                                      std::string_view end, std::string_view shopid,
-                                      Channel channel);
-std::string refunds_statement(DbConnection* connection, std::string_view start_text,
-                              std::string_view end_text, std::string_view shopid);
-
 // The rate a channel's listed payments are charged: the shop's Alipay or
 // WeChat Pay rate; none for the other channels, which get no fee.
 std::optional<float> fee_rate(const Session& session, Channel channel);
 // The rate as the fee statement writes it (0.0038, 0.006, 0, 5e-005).
 std::string fee_rate_text(float rate);
 
-// The fee update of one payment of the shop. Only for Alipay and WeChat Pay;
-// empty text for the other channels.
-std::string fee_update_statement(DbConnection* connection, Channel channel,
-                                 std::string_view rate_text, std::string_view shoppayid,
-                                 std::string_view start, std::string_view end,
-                                 std::string_view shopid);
-
-// The same updates for many payments, a bounded number of order numbers per
-// statement: together they change exactly the rows that one statement per
-// payment would. Nothing for the other channels or for no payments.
-inline constexpr size_t kFeeUpdateIdsPerStatement = 1000;
-// Well below the smallest max_allowed_packet a server is likely to keep.
-inline constexpr size_t kFeeUpdateMaxBytes = 256 * 1024;
-std::vector<std::string> fee_update_statements(DbConnection* connection, Channel channel,
-                                               std::string_view rate_text,
-                                               std::span<const std::string> shoppayids,
-                                               std::string_view start, std::string_view end,
-                                               std::string_view shopid);
-
-// The fee update of every payment an all-staff listing lists: its own
-// condition names exactly those rows, so one statement does the work of one
-// per payment (and, with no index to find order numbers by, in one pass over
-// the range instead of one per batch). Empty text for the other channels.
-std::string listed_fee_update_statement(DbConnection* connection, Channel channel,
-                                        std::string_view rate_text, std::string_view start,
-                                        std::string_view end, std::string_view shopid);
-
 using BillRow = std::vector<std::string>;
 
-// The running total of cell 3 ("金额") over the rows: the running text is
-// read back as a number at every step, so each sum is rounded to 13
-// significant digits. Empty text for no rows.
-std::string bill_total_text(const std::vector<BillRow>& rows);
+// Adds an amount to the running "合计金额：" text: the running text is read
+// back as a number at every step, so each sum is rounded to 13 significant
+// digits. The total of no rows is empty text.
+void add_to_bill_total(std::string& total, std::string_view amount);
 
 struct BillQuery {
     BillPage page = BillPage::paid;
@@ -112,7 +58,8 @@ struct BillQueryResult {
     // the list is emptied all the same, but it does not mean there are no
     // bills, and the user must be told.
     bool listing_failed = false;
-    // The page's new list: 10 cells a payment, 13 a refund.
+    // The page's new list: PaymentColumn::count cells a payment,
+    // RefundColumn::count a refund.
     std::vector<BillRow> rows;
     // "合计金额：" text.
     std::string total;

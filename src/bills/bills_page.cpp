@@ -10,26 +10,27 @@
 #include <QTabWidget>
 #include <QToolTip>
 
-#include "bills/bill_lists.h"
+#include "bills/bill_columns.h"
 #include "bills/bill_query.h"
 #include "bills/receipt_printing.h"
 #include "bills/receipt_text.h"
 #include "chrome/busy_work.h"
 #include "chrome/form_controls.h"
 #include "chrome/prompts.h"
+#include "chrome/qt_text.h"
 #include "chrome/report_view.h"
 #include "core/deploy_settings.h"
 #include "core/session.h"
 #include "export/list_export.h"
-#include "staff/staff_accounts.h"
+#include "staff/staff_choice.h"
 #include "timeentry/time_box.h"
 
 namespace {
 
 ReportView* list_page(QTabWidget* tabs, const QString& title, const QString& name,
-                      std::vector<ListColumn> columns) {
+                      std::span<const ListColumn> columns) {
     auto* page = new QWidget;
-    auto* list = new ReportView(std::move(columns), page);
+    auto* list = new ReportView(columns, page);
     list->setObjectName(name);
     // The tab control places its pages below its strip.
     list->setGeometry(1, 0, 911, 266);
@@ -41,12 +42,16 @@ ReportView* list_page(QTabWidget* tabs, const QString& title, const QString& nam
 
 BillsPage::BillsPage(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("门店账单"));
-    form_transparent_label(this, QStringLiteral("透明标签21"), QStringLiteral("开始时间："),
-                           {26, 27, 74, 24});
-    start_box_ = form_time_box(this, QStringLiteral("开始时间框"), {98, 22, 186, 32});
-    form_transparent_label(this, QStringLiteral("透明标签22"), QStringLiteral("结束时间："),
-                           {390, 26, 74, 24});
-    end_box_ = form_time_box(this, QStringLiteral("结束时间框"), {460, 22, 186, 32});
+    const TimeRangeBoxes range = form_time_range(this, {"透明标签21",
+                                                        {26, 27, 74, 24},
+                                                        "开始时间框",
+                                                        {98, 22, 186, 32},
+                                                        "透明标签22",
+                                                        {390, 26, 74, 24},
+                                                        "结束时间框",
+                                                        {460, 22, 186, 32}});
+    start_box_ = range.start;
+    end_box_ = range.end;
     query_button_ =
         form_button(this, QStringLiteral("按钮19"), QStringLiteral("查询"), {702, 21, 82, 29});
     export_button_ =
@@ -84,11 +89,11 @@ BillsPage::BillsPage(QWidget* parent) : QWidget(parent) {
     lists_->setObjectName(QStringLiteral("选择夹2"));
     lists_->setGeometry(8, 133, 920, 288);
     paid_list_ = list_page(lists_, QStringLiteral("交易成功"), QStringLiteral("超级列表框1"),
-                           payment_list_columns());
+                           kPaymentListColumns);
     failed_list_ = list_page(lists_, QStringLiteral("交易失败"), QStringLiteral("超级列表框4"),
-                             payment_list_columns());
+                             kPaymentListColumns);
     refund_list_ = list_page(lists_, QStringLiteral("交易退款"), QStringLiteral("超级列表框5"),
-                             refund_list_columns());
+                             kRefundListColumns);
     lists_->setCurrentIndex(0);
 
     connect(query_button_, &QPushButton::clicked, this, &BillsPage::run_query);
@@ -119,11 +124,12 @@ void BillsPage::run_query() {
     query.staff_text = staff_choice_->currentText().toStdString();
 
     BillQueryResult result;
+    // The worker gets its own copy of the session's values.
+    const Session shop = session();
     run_busy_work(this, QStringLiteral("正在查询..."),
-                  [&] { result = run_bill_query(session(), query); });
+                  [&] { result = run_bill_query(shop, query); });
     if (result.channel_missing) {
-        show_message(this, QString::fromUtf8(kChooseChannelMessage.data(),
-                                             static_cast<int>(kChooseChannelMessage.size())));
+        show_message(this, qtext(kChooseChannelMessage));
         return;
     }
     ReportView* list = query.page == BillPage::paid     ? paid_list_
@@ -135,8 +141,7 @@ void BillsPage::run_query() {
     export_button_->setEnabled(true);
     if (result.listing_failed) {
         // An empty list would otherwise read as a period without bills.
-        show_message(this, QString::fromUtf8(kListingFailedMessage.data(),
-                                             static_cast<int>(kListingFailedMessage.size())));
+        show_message(this, qtext(kListingFailedMessage));
     }
 }
 
@@ -152,16 +157,13 @@ void BillsPage::print_selected_receipt() {
     if (row < 0) {
         return;
     }
-    std::vector<std::string> cells;
-    for (int c = 0; c < paid_list_->rows()->column_count(); ++c) {
-        cells.push_back(paid_list_->rows()->cell(row, c));
-    }
+    const std::vector<std::string> cells = paid_list_->rows()->row_cells(row);
     std::unique_ptr<QPrinter> printer = prompts().default_printer();
     if (!printer) {
         show_message(this, QStringLiteral("没有可用的默认打印机，收银单未打印。"));
         return;
     }
-    if (!print_receipt(*printer, receipt_text(cells, load_deploy_settings().support_phone))) {
+    if (!print_receipt(*printer, receipt_text(cells, deploy_settings().support_phone))) {
         show_message(this, QStringLiteral("打印机未接受打印任务，收银单未打印。"));
     }
 }
@@ -172,9 +174,10 @@ void BillsPage::show_refund_details() {
         return;
     }
     const TextTableModel* rows = refund_list_->rows();
-    const QString tip = QStringLiteral("退款时间：%1，退款金额：%2，退款单号：%3")
-                            .arg(QString::fromStdString(rows->cell(row, 10)),
-                                 QString::fromStdString(rows->cell(row, 11)),
-                                 QString::fromStdString(rows->cell(row, 12)));
+    const QString tip =
+        QStringLiteral("退款时间：%1，退款金额：%2，退款单号：%3")
+            .arg(QString::fromStdString(rows->cell(row, RefundColumn::refunded_at)),
+                 QString::fromStdString(rows->cell(row, RefundColumn::refund_amount)),
+                 QString::fromStdString(rows->cell(row, RefundColumn::refund_number)));
     QToolTip::showText(QCursor::pos(), tip, refund_list_);
 }

@@ -2,38 +2,33 @@
 
 #include <cstddef>
 
+#include "bills/bill_columns.h"
+
 namespace {
 
-// Columns of the successful-payments list.
-constexpr std::size_t kShopNumber = 0;
-constexpr std::size_t kOrderNumber = 2;
-constexpr std::size_t kAmount = 3;
-constexpr std::size_t kPaymentTime = 4;
-constexpr std::size_t kOperator = 5;
-constexpr std::size_t kShopName = 8;
-constexpr std::size_t kOperatorId = 9;
-
-std::string_view cell(const std::vector<std::string>& row, std::size_t column) {
-    return column < row.size() ? std::string_view(row[column]) : std::string_view();
+std::string_view cell(const std::vector<std::string>& row, int column) {
+    return static_cast<std::size_t>(column) < row.size()
+               ? std::string_view(row[static_cast<std::size_t>(column)])
+               : std::string_view();
 }
 
 }  // namespace
 
 std::string receipt_text(const std::vector<std::string>& row, std::string_view support_phone) {
     std::string text = "配置的商户名称\r\n\r\n门店编号：";
-    text += cell(row, kShopNumber);
+    text += cell(row, PaymentColumn::shop_id);
     text += "\r\n门店名称：";
-    text += cell(row, kShopName);
+    text += cell(row, PaymentColumn::shop_name);
     text += "\r\n支付金额：";
-    text += cell(row, kAmount);
+    text += cell(row, PaymentColumn::amount);
     text += "\r\n支付类型\r\n支付单号：";
-    text += cell(row, kOrderNumber);
+    text += cell(row, PaymentColumn::order_number);
     text += "\r\n支付时间：";
-    text += cell(row, kPaymentTime);
+    text += cell(row, PaymentColumn::paid_at);
     text += "\r\n收银员：";
-    text += cell(row, kOperator);
+    text += cell(row, PaymentColumn::operator_name);
     text += "\r\n员工固定编号：";
-    text += cell(row, kOperatorId);
+    text += cell(row, PaymentColumn::operator_id);
     text += "\r\n\r\n贵宾签名：______________\r\n\r\n青杉提供技术支持\r\n";
     text += support_phone;
     return text;

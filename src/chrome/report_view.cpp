@@ -2,8 +2,8 @@
 
 #include <QHeaderView>
 
-ReportView::ReportView(std::vector<ListColumn> columns, QWidget* parent)
-    : QTableView(parent), model_(new TextTableModel(std::move(columns), this)) {
+ReportView::ReportView(std::span<const ListColumn> columns, QWidget* parent)
+    : QTableView(parent), model_(new TextTableModel(columns, this)) {
     setModel(model_);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QTableView>
-#include <vector>
+#include <span>
 
 #include "chrome/text_table_model.h"
 
@@ -10,7 +10,7 @@
 class ReportView : public QTableView {
     Q_OBJECT
 public:
-    ReportView(std::vector<ListColumn> columns, QWidget* parent = nullptr);
+    ReportView(std::span<const ListColumn> columns, QWidget* parent = nullptr);
 
     TextTableModel* rows() const { return model_; }
     // The selected row, or -1.

@@ -1,7 +1,18 @@
 #include "chrome/text_table_model.h"
 
-TextTableModel::TextTableModel(std::vector<ListColumn> columns, QObject* parent)
-    : QAbstractTableModel(parent), columns_(std::move(columns)) {}
+#include "chrome/qt_text.h"
+
+namespace {
+
+QVariant alignment_of(const ListColumn& column) {
+    return QVariant::fromValue((column.right_aligned ? Qt::AlignRight : Qt::AlignLeft) |
+                               Qt::AlignVCenter);
+}
+
+}  // namespace
+
+TextTableModel::TextTableModel(std::span<const ListColumn> columns, QObject* parent)
+    : QAbstractTableModel(parent), columns_(columns.begin(), columns.end()) {}
 
 void TextTableModel::clear_rows() {
     if (rows_.empty()) {
@@ -29,13 +40,27 @@ void TextTableModel::append_rows(const std::vector<std::vector<std::string>>& ro
     endInsertRows();
 }
 
-void TextTableModel::append_row(const std::vector<std::string>& row) { append_rows({row}); }
+void TextTableModel::append_row(const std::vector<std::string>& row) {
+    append_rows({row});
+}
 
 std::string TextTableModel::cell(int row, int column) const {
     if (row < 0 || row >= row_count() || column < 0 || column >= column_count()) {
         return {};
     }
     return rows_[static_cast<size_t>(row)][column].toStdString();
+}
+
+std::vector<std::string> TextTableModel::row_cells(int row) const {
+    std::vector<std::string> cells;
+    if (row < 0 || row >= row_count()) {
+        return cells;
+    }
+    cells.reserve(static_cast<size_t>(column_count()));
+    for (int c = 0; c < column_count(); ++c) {
+        cells.push_back(cell(row, c));
+    }
+    return cells;
 }
 
 void TextTableModel::set_cell(int row, int column, const std::string& text) {
@@ -63,8 +88,7 @@ QVariant TextTableModel::data(const QModelIndex& index, int role) const {
         case Qt::ToolTipRole:
             return rows_[static_cast<size_t>(index.row())][index.column()];
         case Qt::TextAlignmentRole:
-            return QVariant::fromValue(columns_[static_cast<size_t>(index.column())].alignment |
-                                       Qt::AlignVCenter);
+            return alignment_of(columns_[static_cast<size_t>(index.column())]);
         default:
             return {};
     }
@@ -75,11 +99,10 @@ QVariant TextTableModel::headerData(int section, Qt::Orientation orientation, in
         return {};
     }
     if (role == Qt::DisplayRole) {
-        return columns_[static_cast<size_t>(section)].title;
+        return qtext(columns_[static_cast<size_t>(section)].title);
     }
     if (role == Qt::TextAlignmentRole) {
-        return QVariant::fromValue(columns_[static_cast<size_t>(section)].alignment |
-                                   Qt::AlignVCenter);
+        return alignment_of(columns_[static_cast<size_t>(section)]);
     }
     return {};
 }

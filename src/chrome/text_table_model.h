@@ -3,24 +3,20 @@
 #include <QAbstractTableModel>
 #include <QString>
 #include <QVector>
+#include <span>
 #include <string>
 #include <vector>
 
-// A column of a report-style list: its title, its width in pixels and its
-// alignment. A width of 1 or 10 keeps a column that is read and exported but
-// practically invisible.
-struct ListColumn {
-    QString title;
-    int width = 80;
-    Qt::Alignment alignment = Qt::AlignLeft;
-};
+#include "chrome/list_column.h"
 
 // The rows of texts behind every list of the program. Queries fill it,
 // exports and receipts read it; views only show it.
 class TextTableModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    explicit TextTableModel(std::vector<ListColumn> columns, QObject* parent = nullptr);
+    // The titles are read for as long as the model lives (the lists' columns
+    // are tables of literals).
+    explicit TextTableModel(std::span<const ListColumn> columns, QObject* parent = nullptr);
 
     const std::vector<ListColumn>& columns() const { return columns_; }
     int row_count() const { return static_cast<int>(rows_.size()); }
@@ -32,6 +28,8 @@ public:
     void append_row(const std::vector<std::string>& row);
     // Empty text outside the table.
     std::string cell(int row, int column) const;
+    // The cells of a row (empty when there is no such row).
+    std::vector<std::string> row_cells(int row) const;
     void set_cell(int row, int column, const std::string& text);
 
     int rowCount(const QModelIndex& parent = {}) const override;

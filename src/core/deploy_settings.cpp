@@ -1,13 +1,18 @@
 #include "core/deploy_settings.h"
 
 #include <cstdlib>
+#include <optional>
 
 #include "core/number_text.h"
 #include "core/run_directory.h"
 #include "core/settings_file.h"
-#include "db/db_accounts.h"
 
 namespace {
+
+std::optional<DeploySettings>& current_settings() {
+    static std::optional<DeploySettings> settings;
+    return settings;
+}
 
 std::string setting(const std::string& file, const char* key, const char* variable,
                     const std::string& fallback) {
@@ -35,4 +40,16 @@ DeploySettings load_deploy_settings() {
     settings.support_phone = setting(file, "support_phone", "XINGHE_SUPPORT_PHONE", "400-000-0000");
     settings.support_account = setting(file, "support_account", "XINGHE_SUPPORT_ACCOUNT", "");
     return settings;
+}
+
+const DeploySettings& deploy_settings() {
+    std::optional<DeploySettings>& settings = current_settings();
+    if (!settings) {
+        settings = load_deploy_settings();
+    }
+    return *settings;
+}
+
+void use_deploy_settings(DeploySettings settings) {
+    current_settings() = std::move(settings);
 }

@@ -18,4 +18,15 @@ struct DeploySettings {
     std::string support_account;
 };
 
+// The passwords of the client's built-in database accounts, used unless the
+// deployment names others.
+inline constexpr char kPaymentsDbPassword[] = "Tq7wLm2RbX9kVd4s";
+inline constexpr char kMallDbPassword[] = "Hs3uYe8PzK1cWa6n";
+
+// Reads deploy.ini and the environment now.
 DeploySettings load_deploy_settings();
+
+// The settings the program runs with: read once at start-up (or given by
+// use_deploy_settings) and kept for the life of the process.
+const DeploySettings& deploy_settings();
+void use_deploy_settings(DeploySettings settings);

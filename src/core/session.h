@@ -1,17 +1,20 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 struct DbConnection;
 
 // The signed-in shop: the one process-wide record every window reads.
-// Written and read on the window thread only; a background task works on
-// copies of what it needs.
+// Written and read on the window thread only; work handed to another thread
+// gets a copy of the values it needs (a copy of the record shares the
+// connection, which stays open while any copy holds it).
 struct Session {
     // Key "UID" of Conf.ini: empty text = credentials remembered, "1" = not.
     std::string uid_flag;
-    // PaymentsDb; nullptr while not connected.
-    DbConnection* payments_db = nullptr;
+    // PaymentsDb, owned here: the database layer's owner hands it over
+    // together with its closer. Empty while not connected.
+    std::shared_ptr<DbConnection> payments_db;
     std::string shopname;
     std::string shopid;
     // The shop's mall account id (the uniacid of its mall rows).
@@ -21,4 +24,5 @@ struct Session {
     float fee_rate_weixin = 0.0f;
 };
 
+// The program's one Session (see core/program.h for its lifetime).
 Session& session();

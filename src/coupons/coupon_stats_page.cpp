@@ -8,18 +8,22 @@
 
 #include "chrome/form_controls.h"
 #include "chrome/report_view.h"
-#include "coupons/coupon_lists.h"
+#include "coupons/coupon_columns.h"
 #include "export/list_export.h"
 #include "timeentry/time_box.h"
 
 CouponStatsPage::CouponStatsPage(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("卡券统计"));
-    form_transparent_label(this, QStringLiteral("透明标签14"), QStringLiteral("开始时间："),
-                           {18, 45, 74, 24});
-    start_box_ = form_time_box(this, QStringLiteral("开始时间框2"), {90, 40, 186, 32});
-    form_transparent_label(this, QStringLiteral("透明标签15"), QStringLiteral("结束时间："),
-                           {403, 44, 74, 24});
-    end_box_ = form_time_box(this, QStringLiteral("结束时间框2"), {478, 40, 186, 32});
+    const TimeRangeBoxes range = form_time_range(this, {"透明标签14",
+                                                        {18, 45, 74, 24},
+                                                        "开始时间框2",
+                                                        {90, 40, 186, 32},
+                                                        "透明标签15",
+                                                        {403, 44, 74, 24},
+                                                        "结束时间框2",
+                                                        {478, 40, 186, 32}});
+    start_box_ = range.start;
+    end_box_ = range.end;
     form_button(this, QStringLiteral("券码查询"), QStringLiteral("查询"), {698, 40, 96, 32});
     export_button_ =
         form_button(this, QStringLiteral("券码导出"), QStringLiteral("导出"), {814, 40, 96, 32});
@@ -110,10 +114,10 @@ CouponStatsPage::CouponStatsPage(QWidget* parent) : QWidget(parent) {
     form_transparent_label(this, QStringLiteral("透明标签9"), bars.join(QStringLiteral("\n\n")),
                            {672, 87, 16, 64});
 
-    stats_ = new ReportView(coupon_stats_columns(), this);
+    stats_ = new ReportView(kCouponStatsColumns, this);
     stats_->setObjectName(QStringLiteral("超级列表框3"));
     stats_->setGeometry(12, 157, 912, 264);
-    mall_refunds_ = new ReportView(mall_refund_columns(), this);
+    mall_refunds_ = new ReportView(kMallRefundColumns, this);
     mall_refunds_->setObjectName(QStringLiteral("退款列表框"));
     mall_refunds_->setGeometry(12, 227, 912, 194);
 }

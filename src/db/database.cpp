@@ -19,8 +19,8 @@ struct RecordSet {
     MYSQL_RES* result = nullptr;
     std::vector<std::string> column_names;  // UTF-8
     std::vector<MYSQL_ROW> rows;
-    std::vector<unsigned long> lengths;     // rows.size() x column count
-    size_t cursor = 0;                      // 0-based; rows.size() = past the last row
+    std::vector<unsigned long> lengths;  // rows.size() x column count
+    size_t cursor = 0;                   // 0-based; rows.size() = past the last row
 };
 
 namespace {
@@ -59,8 +59,8 @@ long current_row(const RecordSet* records) {
     if (records->rows.empty()) {
         return -1;
     }
-    size_t row = records->cursor < records->rows.size() ? records->cursor
-                                                         : records->rows.size() - 1;
+    size_t row =
+        records->cursor < records->rows.size() ? records->cursor : records->rows.size() - 1;
     return static_cast<long>(row);
 }
 
@@ -92,22 +92,54 @@ bool raw_field(const RecordSet* records, int column, std::string_view& bytes, bo
     return true;
 }
 
-std::string escape_without_connection(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text) {
-        switch (c) {
-            case '\0': out += "\\0"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\\': out += "\\\\"; break;
-            case '\'': out += "\\'"; break;
-            case '"': out += "\\\""; break;
-            case '\x1a': out += "\\Z"; break;
-            default: out += c;
+// The GBK bytes of a value escaped for the connection, appended to wire;
+// false when the library cannot escape them.
+bool append_escaped(MYSQL* mysql, std::string_view gbk, std::string& wire) {
+    const size_t at = wire.size();
+    wire.resize(at + gbk.size() * 2 + 1);
+    unsigned long length =
+        mysql_real_escape_string(mysql, wire.data() + at, gbk.data(), gbk.size());
+    if (length == static_cast<unsigned long>(-1)) {
+        wire.resize(at);
+        return false;
+    }
+    wire.resize(at + length);
+    return true;
+}
+
+void append_gbk(std::string_view utf8, std::string& wire) {
+    if (is_ascii(utf8)) {
+        wire += utf8;
+    } else {
+        wire += to_gbk(utf8);
+    }
+}
+
+// The bytes a statement goes out as. Escaping happens on the bytes the
+// server will parse, in the connection's character set, so that no
+// double-byte character can swallow an escape.
+bool render_for_wire(MYSQL* mysql, const Statement& statement, std::string& wire) {
+    for (const Statement::Piece& piece : statement.pieces()) {
+        if (piece.kind != Statement::Kind::quoted) {
+            append_gbk(piece.text, wire);
+        } else if (is_ascii(piece.text)) {
+            if (!append_escaped(mysql, piece.text, wire)) {
+                return false;
+            }
+        } else if (!append_escaped(mysql, to_gbk(piece.text), wire)) {
+            return false;
         }
     }
-    return out;
+    return true;
+}
+
+bool send(DbConnection* connection, const std::string& wire) {
+    discard_pending(connection);
+    if (mysql_real_query(connection->mysql, wire.data(), wire.size()) != 0) {
+        return false;
+    }
+    connection->result_pending = mysql_field_count(connection->mysql) > 0;
+    return true;
 }
 
 }  // namespace
@@ -148,13 +180,25 @@ bool db_execute(DbConnection* connection, std::string_view statement) {
         return false;
     }
     notify_observer(statement);
-    discard_pending(connection);
-    std::string wire = to_gbk(statement);
-    if (mysql_real_query(connection->mysql, wire.data(), wire.size()) != 0) {
+    return send(connection, to_gbk(statement));
+}
+
+bool db_execute(DbConnection* connection, const Statement& statement) {
+    if (!connection || statement.empty() || !statement.well_formed()) {
         return false;
     }
-    connection->result_pending = mysql_field_count(connection->mysql) > 0;
-    return true;
+    std::string wire;
+    if (!render_for_wire(connection->mysql, statement, wire)) {
+        return false;
+    }
+    if (observer_set.load(std::memory_order_acquire)) {
+        notify_observer(from_gbk(wire));
+    }
+    return send(connection, wire);
+}
+
+bool db_set_names_gbk(DbConnection* connection) {
+    return db_execute(connection, std::string_view("set names GBK"));
 }
 
 int64_t db_affected_rows(DbConnection* connection) {
@@ -180,7 +224,8 @@ RecordSet* db_store_result(DbConnection* connection) {
     MYSQL_FIELD* fields = mysql_fetch_fields(result);
     records->column_names.reserve(columns);
     for (unsigned int i = 0; i < columns; ++i) {
-        records->column_names.push_back(from_gbk(std::string_view(fields[i].name, fields[i].name_length)));
+        records->column_names.push_back(
+            from_gbk(std::string_view(fields[i].name, fields[i].name_length)));
     }
     uint64_t count = mysql_num_rows(result);
     records->rows.reserve(count);
@@ -266,12 +311,29 @@ bool db_read_field(const RecordSet* records, std::string_view column, float& val
 RecordSet* db_find_records(DbConnection* connection, std::string_view table,
                            std::string_view columns, std::string_view condition,
                            std::string_view order) {
-    std::string statement = "select " + std::string(columns) + " from " + std::string(table);
+    return db_find_records(connection, table, columns, Statement(condition), order);
+}
+
+bool db_insert_record(DbConnection* connection, std::string_view table,
+                      std::string_view assignments) {
+    return db_insert_record(connection, table, Statement(assignments));
+}
+
+bool db_update_record(DbConnection* connection, std::string_view table,
+                      std::string_view assignments, std::string_view condition) {
+    return db_update_record(connection, table, Statement(assignments), Statement(condition));
+}
+
+RecordSet* db_find_records(DbConnection* connection, std::string_view table,
+                           std::string_view columns, const Statement& condition,
+                           std::string_view order) {
+    Statement statement;
+    statement << "select " << columns << " from " << table;
     if (!condition.empty()) {
-        statement += " where " + std::string(condition);
+        statement << " where " << condition;
     }
     if (!order.empty()) {
-        statement += " order by " + std::string(order);
+        statement << " order by " << order;
     }
     if (!db_execute(connection, statement)) {
         return nullptr;
@@ -280,36 +342,28 @@ RecordSet* db_find_records(DbConnection* connection, std::string_view table,
 }
 
 bool db_insert_record(DbConnection* connection, std::string_view table,
-                      std::string_view assignments) {
-    return db_execute(connection, "insert into " + std::string(table) + " set " +
-                                      std::string(assignments));
+                      const Statement& assignments) {
+    Statement statement;
+    statement << "insert into " << table << " set " << assignments;
+    return db_execute(connection, statement);
 }
 
 bool db_update_record(DbConnection* connection, std::string_view table,
-                      std::string_view assignments, std::string_view condition) {
-    std::string statement = "update " + std::string(table) + " set " + std::string(assignments);
+                      const Statement& assignments, const Statement& condition) {
+    Statement statement;
+    statement << "update " << table << " set " << assignments;
     if (!condition.empty()) {
-        statement += " where " + std::string(condition);
+        statement << " where " << condition;
     }
     return db_execute(connection, statement);
 }
 
 std::string db_quote(DbConnection* connection, std::string_view text) {
-    if (!connection) {
+    std::string escaped;
+    if (!connection || !append_escaped(connection->mysql, to_gbk(text), escaped)) {
         // Never sent: a statement on no connection fails before it leaves.
-        return escape_without_connection(text);
+        return escape_for_literal(text);
     }
-    // Escaping happens on the bytes the server will parse, in the
-    // connection's character set, so that no double-byte character can
-    // swallow an escape.
-    std::string gbk = to_gbk(text);
-    std::string escaped(gbk.size() * 2 + 1, '\0');
-    unsigned long length =
-        mysql_real_escape_string(connection->mysql, escaped.data(), gbk.data(), gbk.size());
-    if (length == static_cast<unsigned long>(-1)) {
-        return escape_without_connection(text);
-    }
-    escaped.resize(length);
     return from_gbk(escaped);
 }
 

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "db/statement.h"
+
 // The client's thin layer over the MySQL client library. Every operation
 // fails quietly: a null connection or record set is the "0" handle, which
 // each operation accepts and answers with its failure result without
@@ -22,6 +24,12 @@ DbConnection* db_connect(const std::string& host, const std::string& user,
 void db_close(DbConnection* connection);
 
 bool db_execute(DbConnection* connection, std::string_view statement);
+// Sends a built statement: each piece converted to GBK once and each quoted
+// value escaped for the connection. An empty statement, or one that is not
+// well formed, is not sent (false).
+bool db_execute(DbConnection* connection, const Statement& statement);
+// "set names GBK": the connection's statements and values in GBK.
+bool db_set_names_gbk(DbConnection* connection);
 // The rows the last statement on the connection deleted, inserted or changed
 // (an UPDATE that leaves a row as it was does not count it); -1 for a null
 // connection or when the last statement failed.
@@ -51,10 +59,20 @@ bool db_insert_record(DbConnection* connection, std::string_view table,
                       std::string_view assignments);
 bool db_update_record(DbConnection* connection, std::string_view table,
                       std::string_view assignments, std::string_view condition);
+// The same with built pieces, whose values the connection quotes.
+RecordSet* db_find_records(DbConnection* connection, std::string_view table,
+                           std::string_view columns, const Statement& condition,
+                           std::string_view order);
+bool db_insert_record(DbConnection* connection, std::string_view table,
+                      const Statement& assignments);
+bool db_update_record(DbConnection* connection, std::string_view table,
+                      const Statement& assignments, const Statement& condition);
 
 // Escapes a text for pasting between the single quotes of a statement sent on
 // the connection, honouring its character set and its server's escaping mode.
-// Ordinary texts come back unchanged.
+// Ordinary texts come back unchanged. The client's own statements quote
+// through Statement; this serves statements written out by hand (tests, the
+// demo data).
 std::string db_quote(DbConnection* connection, std::string_view text);
 
 // Sees every statement before it is sent (tests compare them with what the

@@ -16,7 +16,7 @@ TextTable copy_table(const TextTableModel& list) {
     table.reserve(static_cast<size_t>(list.row_count()) + 1);
     std::vector<std::string> header;
     for (const ListColumn& column : list.columns()) {
-        header.push_back(column.title.toStdString());
+        header.emplace_back(column.title);
     }
     table.push_back(std::move(header));
     for (int r = 0; r < list.row_count(); ++r) {

@@ -3,11 +3,12 @@
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
+#include <QPointer>
 
 #include "chrome/drop_shadow.h"
 #include "chrome/picture_button.h"
 #include "chrome/prompts.h"
+#include "chrome/window_drag.h"
 #include "core/deploy_settings.h"
 #include "core/program.h"
 #include "core/session.h"
@@ -45,6 +46,8 @@ LoginWindow::LoginWindow(QWidget* parent) : QWidget(parent, Qt::Window | Qt::Fra
     setFixedSize(960, 540);
     move(50, 50);
     build();
+    // No system frame: dragging the background moves the window.
+    new WindowDrag(this, this);
     start_up();
 }
 
@@ -100,9 +103,10 @@ void LoginWindow::build() {
     close_button->set_pictures(close_glyph(false, ratio), close_glyph(true, ratio));
     connect(close_button, &PictureButton::clicked, this, [] { end_program(); });
 
-    transparent_label(QStringLiteral("版本号"), QStringLiteral("2.0.4"), {568, 440, 104, 32}, this);
+    const QString version = QStringLiteral(XINGHE_VERSION);
+    transparent_label(QStringLiteral("版本号"), version, {568, 440, 104, 32}, this);
     transparent_label(QStringLiteral("透明标签2"),
-                      QStringLiteral("程序版本号：V2.0.4\n\nSSL加密通道通讯正常！"),
+                      QStringLiteral("程序版本号：V%1\n\nSSL加密通道通讯正常！").arg(version),
                       {416, 448, 160, 56}, this);
 }
 
@@ -117,7 +121,7 @@ void LoginWindow::start_up() {
         passwd_->setEchoMode(QLineEdit::Password);
     }
 
-    if (!connect_payments_db(session(), load_deploy_settings())) {
+    if (!connect_payments_db(session(), deploy_settings())) {
         prompts().message(this, QStringLiteral("服务器连接异常！"), QStringLiteral("错误"),
                           QMessageBox::Warning);
     }
@@ -140,18 +144,28 @@ void LoginWindow::toggle_remember_clicked() {
 }
 
 void LoginWindow::try_sign_in() {
+    if (signing_in_) {
+        return;
+    }
+    signing_in_ = true;
     const std::string user = user_->text().toStdString();
     const std::string password = passwd_->text().toStdString();
-    SignInOutcome outcome = sign_in(session(), load_deploy_settings(), user, password);
+    SignInOutcome outcome = sign_in(session(), deploy_settings(), user, password);
     if (outcome != SignInOutcome::Success) {
+        signing_in_ = false;
         MessageWindow::show_text(QString::fromStdString(sign_in_message(outcome)));
         return;
     }
     if (remembering_) {
         remember_credentials(user, password);
     }
+    // Stays set: there is one sign-in per run. Entering the main window
+    // processes window messages, so this window is checked before it closes.
+    QPointer<LoginWindow> self(this);
     emit signed_in();
-    close();
+    if (self) {
+        close();
+    }
 }
 
 void LoginWindow::user_focus_changed(bool focused) {
@@ -195,15 +209,4 @@ bool LoginWindow::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return QWidget::eventFilter(watched, event);
-}
-
-// No system frame: dragging the background moves the window.
-void LoginWindow::mousePressEvent(QMouseEvent* event) {
-    drag_offset_ = event->globalPosition().toPoint() - frameGeometry().topLeft();
-}
-
-void LoginWindow::mouseMoveEvent(QMouseEvent* event) {
-    if (event->buttons() & Qt::LeftButton) {
-        move(event->globalPosition().toPoint() - drag_offset_);
-    }
 }

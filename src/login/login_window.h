@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QPoint>
 #include <QWidget>
 
 class QLabel;
@@ -9,22 +8,18 @@ class PictureButton;
 
 // The first window: the shop account's user name and password. Its creation
 // runs the start-up (shadow, remembered credentials, the database
-// connection, the version check). A successful sign-in emits signed_in and
-// closes the window for good.
+// connection, the version check). A successful sign-in emits signed_in once
+// and closes the window for good.
 class LoginWindow : public QWidget {
     Q_OBJECT
 public:
     explicit LoginWindow(QWidget* parent = nullptr);
-
-    bool remembering() const { return remembering_; }
 
 signals:
     void signed_in();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
     void build();
@@ -41,5 +36,7 @@ private:
     QLineEdit* passwd_ = nullptr;
     PictureButton* remember_ = nullptr;
     bool remembering_ = true;
-    QPoint drag_offset_;
+    // A sign-in is running or has succeeded: a second click or Enter does
+    // nothing (entering the main window processes window messages).
+    bool signing_in_ = false;
 };

@@ -2,8 +2,9 @@
 
 #include <QFrame>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPushButton>
+
+#include "chrome/window_drag.h"
 
 namespace {
 
@@ -49,6 +50,8 @@ MessageWindow::MessageWindow() : QWidget(nullptr, Qt::Window | Qt::FramelessWind
     ok->setGeometry(2, 2, 86, 28);
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QWidget::close);
+    // The window draws its own title bar; dragging anywhere moves it.
+    new WindowDrag(this, this);
 }
 
 MessageWindow::~MessageWindow() {
@@ -74,15 +77,4 @@ MessageWindow* MessageWindow::current() {
 
 QString MessageWindow::text() const {
     return message_->text();
-}
-
-// The window draws its own title bar; dragging anywhere moves it.
-void MessageWindow::mousePressEvent(QMouseEvent* event) {
-    drag_offset_ = event->globalPosition().toPoint() - frameGeometry().topLeft();
-}
-
-void MessageWindow::mouseMoveEvent(QMouseEvent* event) {
-    if (event->buttons() & Qt::LeftButton) {
-        move(event->globalPosition().toPoint() - drag_offset_);
-    }
 }

@@ -18,13 +18,8 @@ public:
     QString text() const;
     ~MessageWindow() override;
 
-protected:
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-
 private:
     MessageWindow();
 
     QLabel* message_;
-    QPoint drag_offset_;
 };

@@ -5,6 +5,8 @@
 #include "core/session.h"
 #include "db/database.h"
 #include "db/db_accounts.h"
+#include "db/schema.h"
+#include "login/login_statements.h"
 
 std::string sign_in_message(SignInOutcome outcome) {
     switch (outcome) {
@@ -27,7 +29,7 @@ bool connect_payments_db(Session& session, const DeploySettings& settings) {
     if (!session.payments_db) {
         return false;
     }
-    db_execute(session.payments_db, "set names GBK");
+    db_set_names_gbk(session.payments_db.get());
     return true;
 }
 
@@ -44,15 +46,16 @@ SignInOutcome sign_in(Session& session, const DeploySettings& settings, const st
     if (!session.payments_db && !connect_payments_db(session, settings)) {
         return SignInOutcome::ServerUnreachable;
     }
-    DbConnection* db = session.payments_db;
-    db_execute(db, "select * from qtx_shop_member where user = '" + db_quote(db, user) + "'");
+    namespace member = schema::shop_member;
+    DbConnection* db = session.payments_db.get();
+    db_execute(db, sign_in_statement(user));
     RecordSetOwner account(db_store_result(db));
     std::string stored_user;
     std::string stored_digest;
-    db_read_field(account.get(), "user", stored_user);
-    db_read_field(account.get(), "passwd", stored_digest);
-    db_read_field(account.get(), "shopname", session.shopname);
-    db_read_field(account.get(), "shopid", session.shopid);
+    db_read_field(account.get(), member::user, stored_user);
+    db_read_field(account.get(), member::passwd, stored_digest);
+    db_read_field(account.get(), member::shopname, session.shopname);
+    db_read_field(account.get(), member::shopid, session.shopid);
 
     // The server may find the row in another letter case; only the exact
     // name signs in.

@@ -3,12 +3,8 @@
 #include "core/credentials.h"
 #include "core/session.h"
 #include "db/database.h"
-
-namespace {
-
-constexpr std::string_view kStaffTable = "qtx_shop_sub_member";
-
-}  // namespace
+#include "db/schema.h"
+#include "staff/staff_statements.h"
 
 std::string staff_added_message(std::string_view workid, std::string_view name,
                                 std::string_view password) {
@@ -34,62 +30,11 @@ std::string no_such_staff_message(std::string_view workid) {
     return "本门店没有编号为" + std::string(workid) + "的员工";
 }
 
-std::string staff_choice_statement(DbConnection* connection, std::string_view shopid) {
-    return "SELECT * FROM qtx_shop_sub_member where shopid = '" + db_quote(connection, shopid) +
-           "'";
-}
-
-std::string duplicate_check_statement(DbConnection* connection, std::string_view workid) {
-    return "select * from qtx_shop_sub_member where workid = '" + db_quote(connection, workid) +
-           "'";
-}
-
-std::string new_staff_assignments(DbConnection* connection, std::string_view password_digest,
-                                  std::string_view name, std::string_view shopid,
-                                  std::string_view shopname, std::string_view workid) {
-    return "passwd='" + db_quote(connection, password_digest) + "',name='" +
-           db_quote(connection, name) + "',shopid='" + db_quote(connection, shopid) +
-           "',shopname='" + db_quote(connection, shopname) + "',workid='" +
-           db_quote(connection, workid) + "'";
-}
-
-std::string delete_staff_statement(DbConnection* connection, std::string_view workid,
-                                   std::string_view shopid) {
-    return "DELETE  FROM qtx_shop_sub_member WHERE workid = '" + db_quote(connection, workid) +
-           "' AND shopid = '" + db_quote(connection, shopid) + "'";
-}
-
-std::string reset_password_condition(DbConnection* connection, std::string_view workid,
-                                     std::string_view shopid) {
-    return "workid='" + db_quote(connection, workid) + "' AND shopid = '" +
-           db_quote(connection, shopid) + "'";
-}
-
-std::vector<std::string> staff_choice_entries(const Session& session) {
-    std::vector<std::string> entries{std::string(kAllStaffEntry)};
-    DbConnection* db = session.payments_db;
-    if (!db_execute(db, staff_choice_statement(db, session.shopid))) {
-        return entries;
-    }
-    RecordSetOwner records(db_store_result(db));
-    int64_t count = db_row_count(records.get());
-    entries.reserve(static_cast<size_t>(count) + 1);
-    std::string name;
-    std::string workid;
-    for (int64_t i = 0; i < count; ++i) {
-        db_read_field(records.get(), "name", name);
-        db_read_field(records.get(), "workid", workid);
-        entries.push_back(name + " " + workid);
-        db_next_row(records.get());
-    }
-    return entries;
-}
-
 AddStaffOutcome add_staff_member(const Session& session, std::string_view workid,
                                  std::string_view name, std::string_view password) {
-    DbConnection* db = session.payments_db;
+    DbConnection* db = session.payments_db.get();
     // Without a completed check a work id in use could be added again.
-    if (!db_execute(db, duplicate_check_statement(db, workid))) {
+    if (!db_execute(db, duplicate_check_statement(workid))) {
         return AddStaffOutcome::failed;
     }
     RecordSetOwner records(db_store_result(db));
@@ -103,22 +48,23 @@ AddStaffOutcome add_staff_member(const Session& session, std::string_view workid
     bool taken = count == 0 && workid.empty();
     std::string found;
     for (int64_t i = 0; i < count && !taken; ++i) {
-        db_read_field(records.get(), "workid", found);
+        db_read_field(records.get(), schema::shop_sub_member::workid, found);
         taken = found == workid;
         db_next_row(records.get());
     }
     if (taken) {
         return AddStaffOutcome::duplicate;
     }
-    std::string assignments = new_staff_assignments(db, md5_hex(password), name, session.shopid,
-                                                    session.shopname, workid);
-    return db_insert_record(db, kStaffTable, assignments) ? AddStaffOutcome::added
-                                                          : AddStaffOutcome::failed;
+    const Statement assignments =
+        new_staff_assignments(md5_hex(password), name, session.shopid, session.shopname, workid);
+    return db_insert_record(db, schema::shop_sub_member::table, assignments)
+               ? AddStaffOutcome::added
+               : AddStaffOutcome::failed;
 }
 
 StaffChangeOutcome delete_staff_member(const Session& session, std::string_view workid) {
-    DbConnection* db = session.payments_db;
-    if (!db_execute(db, delete_staff_statement(db, workid, session.shopid))) {
+    DbConnection* db = session.payments_db.get();
+    if (!db_execute(db, delete_staff_statement(workid, session.shopid))) {
         return StaffChangeOutcome::failed;
     }
     int64_t deleted = db_affected_rows(db);
@@ -129,10 +75,10 @@ StaffChangeOutcome delete_staff_member(const Session& session, std::string_view 
 }
 
 StaffChangeOutcome reset_staff_password(const Session& session, std::string_view workid) {
-    DbConnection* db = session.payments_db;
-    std::string condition = reset_password_condition(db, workid, session.shopid);
-    if (!db_update_record(db, kStaffTable,
-                          "passwd='" + std::string(kDefaultStaffPasswordDigest) + "'", condition)) {
+    DbConnection* db = session.payments_db.get();
+    const Statement condition = reset_password_condition(workid, session.shopid);
+    if (!db_update_record(db, schema::shop_sub_member::table,
+                          reset_password_assignment(kDefaultStaffPasswordDigest), condition)) {
         return StaffChangeOutcome::failed;
     }
     int64_t changed = db_affected_rows(db);
@@ -144,7 +90,8 @@ StaffChangeOutcome reset_staff_password(const Session& session, std::string_view
     }
     // An update counts only the rows it changed: a member whose password was
     // the default already is still this shop's member.
-    RecordSetOwner member(db_find_records(db, kStaffTable, "workid", condition, ""));
+    RecordSetOwner member(db_find_records(db, schema::shop_sub_member::table,
+                                          schema::shop_sub_member::workid, condition, ""));
     if (!member) {
         return StaffChangeOutcome::failed;
     }

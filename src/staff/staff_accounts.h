@@ -2,18 +2,12 @@
 
 #include <string>
 #include <string_view>
-#include <vector>
 
-struct DbConnection;
 struct Session;
 
-// The shop's staff accounts (qtx_shop_sub_member) and the staff choice that
-// the bill and coupon filters read. A work id is unique over all shops: an
-// add refuses one that any shop uses, but a delete or a reset only ever
-// touches a member of the signed-in shop.
-
-// The first entry of the staff choice: no staff filter.
-inline constexpr std::string_view kAllStaffEntry = "全部员工";
+// The shop's staff accounts (qtx_shop_sub_member). A work id is unique over
+// all shops: an add refuses one that any shop uses, but a delete or a reset
+// only ever touches a member of the signed-in shop.
 
 // A reset sets this password; the statement carries its digest.
 inline constexpr std::string_view kDefaultStaffPassword = "kqz947";
@@ -27,21 +21,6 @@ std::string staff_added_message(std::string_view workid, std::string_view name,
 std::string delete_staff_question(std::string_view workid);
 std::string password_reset_message(std::string_view workid);
 std::string no_such_staff_message(std::string_view workid);
-
-// Statements; every text is quoted for the connection (which may be null).
-std::string staff_choice_statement(DbConnection* connection, std::string_view shopid);
-std::string duplicate_check_statement(DbConnection* connection, std::string_view workid);
-std::string new_staff_assignments(DbConnection* connection, std::string_view password_digest,
-                                  std::string_view name, std::string_view shopid,
-                                  std::string_view shopname, std::string_view workid);
-std::string delete_staff_statement(DbConnection* connection, std::string_view workid,
-                                   std::string_view shopid);
-std::string reset_password_condition(DbConnection* connection, std::string_view workid,
-                                     std::string_view shopid);
-
-// "全部员工", then name + " " + workid of each of the shop's members in the
-// order the server gives them; "全部员工" alone when the query fails.
-std::vector<std::string> staff_choice_entries(const Session& session);
 
 enum class AddStaffOutcome { duplicate, added, failed };
 // Refuses a work id that any shop's member has exactly (an empty one too);

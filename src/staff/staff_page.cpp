@@ -4,10 +4,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "bills/refund_password_window.h"
 #include "chrome/form_controls.h"
 #include "chrome/prompts.h"
+#include "chrome/qt_text.h"
 #include "core/session.h"
+#include "staff/refund_password_window.h"
 #include "staff/staff_accounts.h"
 
 StaffPage::StaffPage(QWidget* parent) : QWidget(parent) {
@@ -33,20 +34,12 @@ StaffPage::StaffPage(QWidget* parent) : QWidget(parent) {
             &QPushButton::clicked, this, &StaffPage::open_refund_password);
 }
 
-namespace {
-
-QString text_of(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<int>(text.size()));
-}
-
-}  // namespace
-
 void StaffPage::add_member() {
     const std::string workid = workid_->text().toStdString();
     switch (add_staff_member(session(), workid, name_->text().toStdString(),
                              password_->text().toStdString())) {
         case AddStaffOutcome::duplicate:
-            show_message(this, text_of(kDuplicateWorkidMessage));
+            show_message(this, qtext(kDuplicateWorkidMessage));
             break;
         case AddStaffOutcome::added:
             show_message(this, QString::fromStdString(staff_added_message(
@@ -71,7 +64,7 @@ void StaffPage::delete_member() {
     }
     switch (delete_staff_member(session(), workid)) {
         case StaffChangeOutcome::done:
-            show_message(this, text_of(kStaffDeletedMessage));
+            show_message(this, qtext(kStaffDeletedMessage));
             workid_->clear();
             emit staff_changed();
             break;

@@ -8,6 +8,7 @@
 
 #include "chrome/form_controls.h"
 #include "timeentry/date_picker_window.h"
+#include "timeentry/time_box_access.h"
 #include "timeentry/time_picker_window.h"
 #include "timeentry/time_text.h"
 
@@ -30,29 +31,6 @@ protected:
     }
 };
 
-// Qt counts offsets in UTF-16 units, the box texts' rules in characters.
-int units_of_char_at(const QString& text, int i) {
-    return text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()
-               ? 2
-               : 1;
-}
-
-int utf16_offset(const QString& text, int chars) {
-    int i = 0;
-    for (int n = 0; n < chars && i < text.size(); ++n) {
-        i += units_of_char_at(text, i);
-    }
-    return i;
-}
-
-int char_offset(const QString& text, int utf16) {
-    int chars = 0;
-    for (int i = 0; i < utf16 && i < text.size(); ++chars) {
-        i += units_of_char_at(text, i);
-    }
-    return chars;
-}
-
 DateTime now_local() {
     std::time_t now = std::time(nullptr);
     std::tm parts{};
@@ -62,6 +40,17 @@ DateTime now_local() {
 }
 
 }  // namespace
+
+TimeRangeBoxes form_time_range(QWidget* parent, const TimeRangeForm& form) {
+    form_transparent_label(parent, QString::fromUtf8(form.start_label_name),
+                           QStringLiteral("开始时间："), form.start_label);
+    QLineEdit* start =
+        form_time_box(parent, QString::fromUtf8(form.start_box_name), form.start_box);
+    form_transparent_label(parent, QString::fromUtf8(form.end_label_name),
+                           QStringLiteral("结束时间："), form.end_label);
+    QLineEdit* end = form_time_box(parent, QString::fromUtf8(form.end_box_name), form.end_box);
+    return {start, end};
+}
 
 void init_time_box(QLineEdit* box) {
     box->setText(QString::fromStdString(format_time_text(now_local(), true, 1)));
@@ -84,29 +73,6 @@ void open_time_picker(QLineEdit* box) {
         open_time_grid(box);
     }
     box->setEnabled(true);
-}
-
-int time_box_caret(const QLineEdit* box) {
-    return char_offset(box->text(),
-                       box->hasSelectedText() ? box->selectionStart() : box->cursorPosition());
-}
-
-void write_time_box(QLineEdit* box, const std::string& text, int caret) {
-    const QString new_text = QString::fromStdString(text);
-    if (box->text() != new_text) {
-        box->setText(new_text);
-    }
-    box->setCursorPosition(utf16_offset(new_text, caret));
-}
-
-void show_picker_under(QWidget* picker, const QLineEdit* box) {
-    picker->move(box->mapToGlobal(QPoint(0, box->height())));
-    // A picker still open for another box comes back to the front.
-    if (picker->isVisible()) {
-        picker->raise();
-    }
-    picker->show();
-    picker->activateWindow();
 }
 
 std::string box_unix_seconds(const QLineEdit* box) {

@@ -4,6 +4,8 @@
 #include <QString>
 #include <string>
 
+#include "timeentry/time_box_access.h"
+
 class QLineEdit;
 class QWidget;
 
@@ -18,14 +20,23 @@ void init_time_box(QLineEdit* box);
 // on a left-button release.
 QLineEdit* form_time_box(QWidget* parent, const QString& name, QRect place);
 void open_time_picker(QLineEdit* box);
-// The box's caret as a character offset: the start of its selection, if any.
-int time_box_caret(const QLineEdit* box);
-// Writes a picker's result into the box: the text, then the caret at a
-// character offset. An unchanged text is not written again, which would throw
-// the caret to the end.
-void write_time_box(QLineEdit* box, const std::string& text, int caret);
-// Shows a picker with its top-left corner at the box's bottom-left corner,
-// in front and active.
-void show_picker_under(QWidget* picker, const QLineEdit* box);
+
+// A page's pair of time boxes with their captions "开始时间：" and
+// "结束时间：", as its form names and places them.
+struct TimeRangeForm {
+    const char* start_label_name;
+    QRect start_label;
+    const char* start_box_name;
+    QRect start_box;
+    const char* end_label_name;
+    QRect end_label;
+    const char* end_box_name;
+    QRect end_box;
+};
+struct TimeRangeBoxes {
+    QLineEdit* start;
+    QLineEdit* end;
+};
+TimeRangeBoxes form_time_range(QWidget* parent, const TimeRangeForm& form);
 // The seconds text of the box's current text.
 std::string box_unix_seconds(const QLineEdit* box);

@@ -11,7 +11,7 @@
 #include "core/run_directory.h"
 #include "core/settings_file.h"
 #include "core/text_encoding.h"
-#include "mall/json_object.h"
+#include "json/json_object.h"
 #include "update/http_client.h"
 
 extern char** environ;
@@ -79,7 +79,7 @@ void run_version_check() {
         hand_over_to_updater();
     }
     std::string published =
-        fetch_published_version(published_version_url(load_deploy_settings().update_host));
+        fetch_published_version(published_version_url(deploy_settings().update_host));
     std::string installed = read_setting(version_file, "system", "version");
     if (updater_must_run(installed, published)) {
         hand_over_to_updater();

@@ -40,7 +40,7 @@ protected:
         ASSERT_NE(db_, nullptr);
         shop_ = unique_id("bq");
         other_shop_ = unique_id("bqo");
-        session_.payments_db = db_.get();
+        session_.payments_db = lend(db_.get());
         session_.shopid = shop_;
         session_.shopname = "星河一号店";
         session_.fee_rate_zhifubao = 0.0038f;
@@ -558,7 +558,7 @@ TEST_F(BillQueryDb, a_failed_listing_gives_no_rows_and_an_empty_total) {
     ASSERT_NE(lost, nullptr);
     const std::string id = query_text(lost.get(), "SELECT CONNECTION_ID()");
     run_sql(db_.get(), "KILL " + id);
-    session_.payments_db = lost.get();
+    session_.payments_db = lend(lost.get());
     for (BillPage page : {BillPage::paid, BillPage::failed, BillPage::refunds}) {
         BillQueryResult r = query(page, Channel::alipay);
         EXPECT_FALSE(r.channel_missing);
@@ -572,7 +572,7 @@ TEST_F(BillQueryDb, a_failed_listing_gives_no_rows_and_an_empty_total) {
     EXPECT_TRUE(r.rows.empty());
     EXPECT_EQ(r.total, "");
     // A period without bills is no failure.
-    session_.payments_db = db_.get();
+    session_.payments_db = lend(db_.get());
     BillQuery empty;
     empty.start_seconds = "0000000001";
     empty.end_seconds = "0000000002";

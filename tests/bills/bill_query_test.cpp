@@ -5,13 +5,25 @@
 #include <algorithm>
 
 #include "core/session.h"
+#include "staff/staff_choice.h"
 
 namespace {
 
-BillRow amount_row(const std::string& amount) {
-    BillRow row(10);
-    row[3] = amount;
-    return row;
+// The texts of statements, for comparison with the expected ones.
+std::vector<std::string> texts(const std::vector<Statement>& statements) {
+    std::vector<std::string> out;
+    for (const Statement& s : statements) {
+        out.push_back(s.text());
+    }
+    return out;
+}
+
+// The fee update of one payment: the statement of a one-payment list.
+std::string one_fee_update(Channel channel, std::string_view rate, const std::string& id,
+                           std::string_view start, std::string_view end, std::string_view shop) {
+    const std::vector<std::string> ids{id};
+    std::vector<Statement> statements = fee_update_statements(channel, rate, ids, start, end, shop);
+    return statements.empty() ? std::string() : statements.front().text();
 }
 
 TEST(BillTotal, adds_the_amounts_rounding_the_running_text_at_every_step) {
@@ -31,11 +43,11 @@ TEST(BillTotal, adds_the_amounts_rounding_the_running_text_at_every_step) {
         {{"1234567890.123", "0.0004", "0.0004"}, "1234567890.123"},
     };
     for (const Case& c : cases) {
-        std::vector<BillRow> rows;
+        std::string total;
         for (const std::string& amount : c.amounts) {
-            rows.push_back(amount_row(amount));
+            add_to_bill_total(total, amount);
         }
-        EXPECT_EQ(bill_total_text(rows), c.total) << testing::PrintToString(c.amounts);
+        EXPECT_EQ(total, c.total) << testing::PrintToString(c.amounts);
     }
 }
 
@@ -97,36 +109,34 @@ TEST(StaffNameFilter, takes_the_text_before_the_first_space_unless_all_staff) {
 }
 
 TEST(BillStatements, match_the_texts_the_service_expects) {
-    EXPECT_EQ(paid_payments_statement(nullptr, "1772812800", "1772899199", "1001", Channel::alipay,
-                                      "张三"),
-              "SELECT * FROM qtx_shop_paylog WHERE Time between 1772812800 and 1772899199 and "
-              "status='已支付' and Shopid='1001' and Payclass='支付宝' and Name='张三'");
-    EXPECT_EQ(fee_update_statement(nullptr, Channel::alipay, "0.0038", "P0001", "1772812800",
-                                   "1772899199", "1001"),
-              "UPDATE qtx_shop_paylog SET sxf = ROUND(Money*0.0038,2) WHERE Shoppayid = 'P0001' "
-              "AND Payclass = '支付宝' AND status = '已支付' AND time between 1772812800 AND "
-              "1772899199 AND Shopid = '1001'");
-    EXPECT_EQ(fee_update_statement(nullptr, Channel::wechat, "0.006", "W1", "1", "2", "1001"),
-              "UPDATE qtx_shop_paylog SET sxf = ROUND(Money*0.006,2) WHERE Shoppayid = 'W1' AND "
+    EXPECT_EQ(
+        paid_payments_statement("1772812800", "1772899199", "1001", Channel::alipay, "张三").text(),
+        "SELECT * FROM qtx_shop_paylog WHERE Time between 1772812800 and 1772899199 and "
+        "status='已支付' and Shopid='1001' and Payclass='支付宝' and Name='张三'");
+    EXPECT_EQ(
+        one_fee_update(Channel::alipay, "0.0038", "P0001", "1772812800", "1772899199", "1001"),
+        "UPDATE qtx_shop_paylog SET sxf = ROUND(Money*0.0038,2) WHERE Shoppayid IN ('P0001') "
+        "AND Payclass = '支付宝' AND status = '已支付' AND time between 1772812800 AND "
+        "1772899199 AND Shopid = '1001'");
+    EXPECT_EQ(one_fee_update(Channel::wechat, "0.006", "W1", "1", "2", "1001"),
+              "UPDATE qtx_shop_paylog SET sxf = ROUND(Money*0.006,2) WHERE Shoppayid IN ('W1') AND "
               "Payclass = '微信支付' AND status = '已支付' AND time between 1 AND 2 AND Shopid = "
               "'1001'");
-    EXPECT_EQ(fee_update_statement(nullptr, Channel::all_types, "0.006", "W1", "1", "2", "1001"),
-              "");
-    EXPECT_EQ(refunds_statement(nullptr, "2026-03-07 00:00:00", "2026-03-07 23:59:59", "1001"),
+    EXPECT_EQ(one_fee_update(Channel::all_types, "0.006", "W1", "1", "2", "1001"), "");
+    EXPECT_EQ(refunds_statement("2026-03-07 00:00:00", "2026-03-07 23:59:59", "1001").text(),
               "SELECT * FROM lanbo_refund_log WHERE refund_time between '2026-03-07 00:00:00' "
               "and '2026-03-07 23:59:59' and shopid = '1001'");
 }
 
 TEST(BillStatements, pasted_texts_cannot_end_their_literal) {
     EXPECT_EQ(
-        paid_payments_statement(nullptr, "1", "2", "1' OR '1'='1", Channel::all_types, "O'Brien"),
+        paid_payments_statement("1", "2", "1' OR '1'='1", Channel::all_types, "O'Brien").text(),
         "SELECT * FROM qtx_shop_paylog WHERE Time between 1 and 2 and status='已支付' and "
         "Shopid='1\\' OR \\'1\\'=\\'1' and Name='O\\'Brien'");
-    EXPECT_EQ(refunds_statement(nullptr, "x' OR 1=1 -- ", "y", "1001"),
+    EXPECT_EQ(refunds_statement("x' OR 1=1 -- ", "y", "1001").text(),
               "SELECT * FROM lanbo_refund_log WHERE refund_time between 'x\\' OR 1=1 -- ' and "
               "'y' and shopid = '1001'");
-    EXPECT_EQ(fee_update_statements(nullptr, Channel::alipay, "0.0038", {{"a'b"}}, "1", "2", "s'")
-                  .front(),
+    EXPECT_EQ(one_fee_update(Channel::alipay, "0.0038", "a'b", "1", "2", "s'"),
               "UPDATE qtx_shop_paylog SET sxf = ROUND(Money*0.0038,2) WHERE Shoppayid IN "
               "('a\\'b') AND Payclass = '支付宝' AND status = '已支付' AND time between 1 AND 2 "
               "AND Shopid = 's\\''");
@@ -134,16 +144,15 @@ TEST(BillStatements, pasted_texts_cannot_end_their_literal) {
 
 TEST(FeeUpdateStatements, list_the_order_numbers_of_the_shop_in_one_statement) {
     const std::vector<std::string> ids{"P1", "P2", "P3"};
-    EXPECT_EQ(fee_update_statements(nullptr, Channel::wechat, "0.006", ids, "10", "20", "1001"),
+    EXPECT_EQ(texts(fee_update_statements(Channel::wechat, "0.006", ids, "10", "20", "1001")),
               std::vector<std::string>{
                   "UPDATE qtx_shop_paylog SET sxf = ROUND(Money*0.006,2) WHERE Shoppayid IN "
                   "('P1','P2','P3') AND Payclass = '微信支付' AND status = '已支付' AND time "
                   "between 10 AND 20 AND Shopid = '1001'"});
-    EXPECT_TRUE(
-        fee_update_statements(nullptr, Channel::alipay, "0.0038", {}, "1", "2", "1001").empty());
+    EXPECT_TRUE(fee_update_statements(Channel::alipay, "0.0038", {}, "1", "2", "1001").empty());
     for (Channel c :
          {Channel::all_types, Channel::alipay_6, Channel::alipay_12, Channel::long_pay}) {
-        EXPECT_TRUE(fee_update_statements(nullptr, c, "0.0038", ids, "1", "2", "1001").empty());
+        EXPECT_TRUE(fee_update_statements(c, "0.0038", ids, "1", "2", "1001").empty());
     }
 }
 
@@ -188,7 +197,7 @@ TEST(FeeUpdateStatements, cover_every_payment_once_in_bounded_statements) {
             ids.push_back(id);
         }
         std::vector<std::string> statements =
-            fee_update_statements(nullptr, Channel::alipay, "0.0038", ids, "1", "2", "1001");
+            texts(fee_update_statements(Channel::alipay, "0.0038", ids, "1", "2", "1001"));
         std::vector<std::string> seen;
         std::vector<size_t> sizes;
         for (const auto& list : listed_ids(statements)) {

@@ -16,11 +16,11 @@
 #include <fstream>
 #include <sstream>
 
-#include "bills/main_window.h"
 #include "bills/receipt_printing.h"
 #include "chrome/report_view.h"
 #include "core/session.h"
 #include "export/xls_writer.h"
+#include "shell/main_window.h"
 #include "support/signed_in_window.h"
 #include "support/test_database.h"
 
@@ -106,7 +106,7 @@ TEST_F(BillsPageTest, a_listing_that_cannot_be_read_is_reported_not_shown_as_no_
     choose("单选框3");
     query();
     ASSERT_EQ(list("超级列表框1")->row_count(), 3 - 1);
-    DbConnection* connection = session().payments_db;
+    std::shared_ptr<DbConnection> connection = session().payments_db;
     session().payments_db = nullptr;
     query();
     session().payments_db = connection;
@@ -175,7 +175,7 @@ TEST_F(ExportTest, exports_the_successful_payments_whichever_list_is_on_show) {
     TextTableModel* paid = list("超级列表框1");
     expected.push_back({});
     for (const ListColumn& column : paid->columns()) {
-        expected[0].push_back(column.title.toStdString());
+        expected[0].emplace_back(column.title);
     }
     for (int r = 0; r < paid->row_count(); ++r) {
         expected.emplace_back();

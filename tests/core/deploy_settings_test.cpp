@@ -6,8 +6,6 @@
 #include <filesystem>
 #include <fstream>
 
-#include "db/db_accounts.h"
-
 namespace {
 
 // A run directory of its own, and no XINGHE_* variable leaking in from the

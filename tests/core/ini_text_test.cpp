@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/fixtures.h"
+
 namespace {
 
 using namespace std::string_literals;
@@ -99,47 +101,35 @@ TEST(IniValue, odd_files_read_without_harm) {
 }
 
 struct WriteCase {
-    std::string what;
-    std::string before;
+    // tests/fixtures/ini/<folder>/before.ini, written, gives after.ini.
+    const char* folder;
     std::string section;
     std::string key;
     std::string value;
-    std::string after;
 };
 
 TEST(IniWithValue, changes_only_the_key_line) {
     const WriteCase cases[] = {
-        {"new file", "", "Conf", "UID", "", "[Conf]\r\nUID=\r\n"},
-        {"value replaced in place", "[Conf]\r\nUID=\r\n", "Conf", "UID", "1",
-         "[Conf]\r\nUID=1\r\n"},
-        {"names in other case",
-         "; remembered sign-in\r\n[CONF]\r\nuser=AB\r\n; "
-         "flag\r\nuid=\r\nPasswd=CD\r\n[x]\r\nuid=2\r\n",
-         "conf", "UID", "1",
-         "; remembered sign-in\r\n[CONF]\r\nuser=AB\r\n; "
-         "flag\r\nUID=1\r\nPasswd=CD\r\n[x]\r\nuid=2\r\n"},
-        {"new key at the end of its section", "[Conf]\nUID=\n\n[sxf]\nweixin=0.6\n", "Conf", "user",
-         "X", "[Conf]\nUID=\nuser=X\n\n[sxf]\nweixin=0.6\n"},
-        {"new key in the last section without a final break", "[a]\nx=1", "a", "y", "2",
-         "[a]\nx=1\ny=2\n"},
-        {"new section after a last line without a break", "[a]\nx=1", "b", "y", "2",
-         "[a]\nx=1\n[b]\ny=2\n"},
-        {"new section in a file of lone carriage returns", "[a]\rx=1\r", "b", "y", "2",
-         "[a]\rx=1\r[b]\ry=2\r"},
-        {"key line without equals sign", "[s]\nk\n", "s", "k", "v", "[s]\nk=v\n"},
-        {"only the first section of a name", "[s]\nk=1\n[S]\nk=2\n", "s", "k", "3",
-         "[s]\nk=3\n[S]\nk=2\n"},
-        {"GBK text", "", "星", "河", "星河", "[\xD0\xC7]\r\n\xBA\xD3=\xD0\xC7\xBA\xD3\r\n"},
-        {"foreign bytes kept", "[s]\r\nbin=\xFF\0\x81\r\nk=1\r\n"s, "s", "k", "2",
-         "[s]\r\nbin=\xFF\0\x81\r\nk=2\r\n"s},
-        {"UTF-8 file stays UTF-8", "\xEF\xBB\xBF[s]\nk=1\n", "s", "k", "星",
-         "\xEF\xBB\xBF[s]\nk=星\n"},
-        {"character GBK lacks", "", "s", "k", "a😀", "[s]\r\nk=a?\r\n"},
+        {"new_file", "Conf", "UID", ""},
+        {"value_replaced_in_place", "Conf", "UID", "1"},
+        {"names_in_other_case", "conf", "UID", "1"},
+        {"new_key_at_the_end_of_its_section", "Conf", "user", "X"},
+        {"new_key_in_the_last_section_without_a_final_break", "a", "y", "2"},
+        {"new_section_after_a_last_line_without_a_break", "b", "y", "2"},
+        {"new_section_in_a_file_of_lone_carriage_returns", "b", "y", "2"},
+        {"key_line_without_equals_sign", "s", "k", "v"},
+        {"only_the_first_section_of_a_name", "s", "k", "3"},
+        {"gbk_text", "星", "河", "星河"},
+        {"foreign_bytes_kept", "s", "k", "2"},
+        {"utf8_file_stays_utf8", "s", "k", "星"},
+        {"character_gbk_lacks", "s", "k", "a😀"},
     };
     for (const WriteCase& c : cases) {
-        std::optional<std::string> after = ini_with_value(c.before, c.section, c.key, c.value);
-        ASSERT_TRUE(after) << c.what;
-        EXPECT_EQ(*after, c.after) << c.what;
+        const std::string folder = std::string("ini/") + c.folder;
+        std::optional<std::string> after =
+            ini_with_value(read_fixture(folder + "/before.ini"), c.section, c.key, c.value);
+        ASSERT_TRUE(after) << c.folder;
+        EXPECT_EQ(*after, read_fixture(folder + "/after.ini")) << c.folder;
     }
 }
 

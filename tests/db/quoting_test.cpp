@@ -18,7 +18,9 @@ struct Hostile {
     std::string text;
 };
 
-void PrintTo(const Hostile& hostile, std::ostream* out) { *out << hostile.name; }
+void PrintTo(const Hostile& hostile, std::ostream* out) {
+    *out << hostile.name;
+}
 
 const Hostile kHostileTexts[] = {
     {"single_quote", "O'Brien"},
@@ -72,14 +74,34 @@ TEST_P(QuotingTest, a_pasted_text_stays_inside_its_literal) {
         EXPECT_EQ(query_text(db_.get(), "SELECT v FROM probe WHERE id = 3"), expected);
         EXPECT_EQ(query_text(db_.get(), "SELECT COUNT(*) FROM probe WHERE v = " + literal(text)),
                   "1");
-        EXPECT_TRUE(db_execute(db_.get(),
-                               "UPDATE probe SET v = 'changed' WHERE v = " + literal(text)));
+        EXPECT_TRUE(
+            db_execute(db_.get(), "UPDATE probe SET v = 'changed' WHERE v = " + literal(text)));
         EXPECT_EQ(query_text(db_.get(), "SELECT v FROM probe WHERE id = 3"), "changed");
     }
     // Whether stored or refused, nothing else was matched or changed.
     EXPECT_EQ(query_text(db_.get(), "SELECT GROUP_CONCAT(v ORDER BY id) FROM probe WHERE id < 3"),
               "other,O");
     EXPECT_EQ(query_text(db_.get(), "SELECT COUNT(*) FROM probe"), stored ? "3" : "2");
+    EXPECT_TRUE(db_execute(db_.get(), "SELECT COUNT(*) FROM victim")) << "victim table gone";
+    db_free_result(db_store_result(db_.get()));
+}
+
+TEST_P(QuotingTest, a_statement_value_is_stored_as_it_was_given) {
+    const std::string& text = std::get<1>(GetParam()).text;
+    Statement insert;
+    insert << "INSERT INTO probe SET id = 4, v = '" << quoted_text(text) << "'";
+    if (db_execute(db_.get(), insert)) {
+        EXPECT_EQ(query_text(db_.get(), "SELECT v FROM probe WHERE id = 4"), gbk_round_trip(text));
+    }
+    Statement count;
+    count << "SELECT COUNT(*) FROM probe WHERE v = '" << quoted_text(text) << "'";
+    ASSERT_TRUE(db_execute(db_.get(), count));
+    RecordSetOwner rows(db_store_result(db_.get()));
+    std::string matched;
+    db_read_field(rows.get(), 0, matched);
+    EXPECT_EQ(matched, query_text(db_.get(), "SELECT COUNT(*) FROM probe WHERE id = 4"));
+    EXPECT_EQ(query_text(db_.get(), "SELECT GROUP_CONCAT(v ORDER BY id) FROM probe WHERE id < 3"),
+              "other,O");
     EXPECT_TRUE(db_execute(db_.get(), "SELECT COUNT(*) FROM victim")) << "victim table gone";
     db_free_result(db_store_result(db_.get()));
 }

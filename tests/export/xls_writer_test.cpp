@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "core/replacing_file.h"
+#include "support/fixtures.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -77,26 +78,50 @@ const std::string kBof =
     bytes({0x09, 0x08, 0x08, 0x00, 0x00, 0x00, 0x10, 0x00, 0x00, 0x00, 0x00, 0x00});
 const std::string kEof = bytes({0x0A, 0x00, 0x00, 0x00});
 
-TEST(XlsBytes, small_list_gives_the_exact_record_stream) {
-    TextTable table = {{"门店编号", "金额"}, {"1001", ""}};
-    std::string expected = kBof +
-                           // LABEL row 0, column 0: 门店编号, 8 GBK bytes
-                           bytes({0x04, 0x02, 0x10, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
-                                  0x08, 0x00, 0xC3, 0xC5, 0xB5, 0xEA, 0xB1, 0xE0, 0xBA, 0xC5}) +
-                           // LABEL row 0, column 1: 金额
-                           bytes({0x04, 0x02, 0x0C, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x04,
-                                  0x00, 0xBD, 0xF0, 0xB6, 0xEE}) +
-                           // LABEL row 1, column 0: 1001
-                           bytes({0x04, 0x02, 0x0C, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x04,
-                                  0x00, '1', '0', '0', '1'}) +
-                           // BLANK row 1, column 1, format 23
-                           bytes({0x01, 0x02, 0x06, 0x00, 0x01, 0x00, 0x01, 0x00, 0x17, 0x00}) +
-                           kEof;
-    EXPECT_EQ(table_bytes(table), expected);
+// A table written as lines of tab-separated UTF-8 cells, one line a row.
+TextTable read_tsv(const std::string& text) {
+    TextTable table;
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t end = text.find('\n', at);
+        std::string_view line(text.data() + at,
+                              (end == std::string::npos ? text.size() : end) - at);
+        std::vector<std::string> row;
+        for (size_t from = 0;;) {
+            size_t tab = line.find('\t', from);
+            row.emplace_back(line.substr(from, tab == std::string_view::npos ? tab : tab - from));
+            if (tab == std::string_view::npos) {
+                break;
+            }
+            from = tab + 1;
+        }
+        table.push_back(std::move(row));
+        at = end == std::string::npos ? text.size() : end + 1;
+    }
+    return table;
 }
 
-TEST(XlsBytes, empty_table_gives_bof_and_eof) {
-    EXPECT_EQ(table_bytes({}), kBof + kEof);
+TEST(XlsBytes, each_golden_table_gives_its_exact_record_stream) {
+    // tests/fixtures/xls/<case>/table.tsv in, expected.xls out.
+    const char* cases[] = {
+        "small_list",           // labels in GBK, an empty cell as BLANK with format 23
+        "empty_table",          // BOF and EOF alone
+        "one_blank_cell",       // a cell of one blank is a LABEL
+        "coupon_stats_header",  // the empty column title as BLANK
+        "bill_list_two_rows",   // the bill list's header and two rows, row by row
+    };
+    for (const char* name : cases) {
+        SCOPED_TRACE(name);
+        const std::string folder = std::string("xls/") + name;
+        const TextTable table = read_tsv(read_fixture(folder + "/table.tsv"));
+        EXPECT_EQ(table_bytes(table), read_fixture(folder + "/expected.xls"));
+    }
+}
+
+TEST(XlsBytes, the_golden_stream_starts_and_ends_with_bof_and_eof) {
+    EXPECT_EQ(read_fixture("xls/empty_table/expected.xls"), kBof + kEof);
+    EXPECT_EQ(read_tsv(read_fixture("xls/small_list/table.tsv")),
+              (TextTable{{"门店编号", "金额"}, {"1001", ""}}));
 }
 
 TEST(XlsBytes, header_only_list_has_a_blank_for_the_empty_title) {

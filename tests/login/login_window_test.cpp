@@ -5,16 +5,22 @@
 
 #include <QApplication>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QTest>
 
-#include "bills/main_window.h"
 #include "chrome/picture_button.h"
 #include "core/credentials.h"
+#include "core/deploy_settings.h"
+#include "core/program.h"
 #include "core/session.h"
 #include "core/settings_file.h"
+#include "core/task_pool.h"
 #include "login/message_window.h"
+#include "shell/enter_main_window.h"
+#include "shell/main_window.h"
 #include "support/scripted_prompts.h"
 #include "support/test_database.h"
 #include "support/test_run_directory.h"
@@ -43,13 +49,15 @@ protected:
         while (MainWindow* main = main_window()) {
             delete main;
         }
-        db_close(session().payments_db);
+        session().payments_db.reset();
         clear_session();
     }
 
     LoginWindow* open(bool show = true) {
+        // As the program does at its start.
+        use_deploy_settings(load_deploy_settings());
         window_ = new LoginWindow;
-        QObject::connect(window_, &LoginWindow::signed_in, [] { (new MainWindow)->show(); });
+        QObject::connect(window_, &LoginWindow::signed_in, [] { enter_main_window(); });
         if (show) {
             window_->show();
         }
@@ -225,6 +233,8 @@ TEST_F(LoginWindowTest, an_unreachable_server_is_reported_and_sign_in_tries_agai
     setenv("XINGHE_DB_PORT", "1", 1);
     open();
     setenv("XINGHE_DB_PORT", port.c_str(), 1);
+    // The server answers again where the deployment says it is.
+    use_deploy_settings(load_deploy_settings());
     ASSERT_EQ(prompts_.messages.size(), 1u);
     EXPECT_EQ(prompts_.messages[0].text, "服务器连接异常！");
     EXPECT_EQ(prompts_.messages[0].caption, "错误");
@@ -237,12 +247,47 @@ TEST_F(LoginWindowTest, an_unreachable_server_is_reported_and_sign_in_tries_agai
     EXPECT_NE(main_window(), nullptr);
 }
 
+TEST_F(LoginWindowTest, a_second_enter_while_signing_in_opens_no_second_main_window) {
+    open();
+    // The pool's start processes window messages while it waits for its
+    // workers; a stopped pool makes it do so during this sign-in.
+    task_pool().stop(TaskPool::kStopDropQueued, 5000);
+    focus(user(), true);
+    user()->setText(QString::fromStdString(shop_->user));
+    focus(passwd(), true);
+    passwd()->setText(QStringLiteral("pass1234"));
+    // An impatient clerk: Enter twice, then a click on 立即登录.
+    for (int i = 0; i < 2; ++i) {
+        QCoreApplication::postEvent(
+            passwd(), new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier));
+    }
+    QCoreApplication::postEvent(
+        button("图形按钮2"), new QMouseEvent(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5),
+                                             Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+    QCoreApplication::postEvent(
+        button("图形按钮2"),
+        new QMouseEvent(QEvent::MouseButtonRelease, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier));
+    QApplication::processEvents();
+    QApplication::processEvents();
+    int main_windows = 0;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        main_windows += qobject_cast<MainWindow*>(widget) != nullptr;
+    }
+    EXPECT_EQ(main_windows, 1);
+    EXPECT_EQ(task_pool().state(), TaskPool::kRunning);
+    EXPECT_EQ(MessageWindow::current(), nullptr);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(window_.isNull()) << "the login window stays after the sign-in";
+}
+
 TEST_F(LoginWindowTest, a_sign_in_while_the_server_stays_unreachable_says_so) {
     const std::string port = getenv("XINGHE_DB_PORT");
     setenv("XINGHE_DB_PORT", "1", 1);
     open();
     type_and_sign_in(QString::fromStdString(shop_->user), "pass1234");
     setenv("XINGHE_DB_PORT", port.c_str(), 1);
+    use_deploy_settings(load_deploy_settings());
     ASSERT_NE(MessageWindow::current(), nullptr);
     EXPECT_EQ(MessageWindow::current()->text(), "服务器连接异常！");
 }

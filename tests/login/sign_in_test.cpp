@@ -16,7 +16,7 @@ protected:
         db_ = connect_payments_db();
         ASSERT_NE(db_, nullptr);
         shop_ = std::make_unique<TestShop>(db_.get(), "秘密pw");
-        session_.payments_db = db_.get();
+        session_.payments_db = lend(db_.get());
     }
     SignInOutcome attempt(const std::string& user, const std::string& password) {
         return sign_in(session_, load_deploy_settings(), user, password);
@@ -70,7 +70,6 @@ TEST_F(SignInTest, without_a_connection_it_connects_again_first) {
     session_.payments_db = nullptr;
     EXPECT_EQ(attempt(shop_->user, "秘密pw"), SignInOutcome::Success);
     ASSERT_NE(session_.payments_db, nullptr);
-    db_close(session_.payments_db);
 }
 
 TEST_F(SignInTest, an_unreachable_server_says_so_instead_of_wrong_credentials) {

@@ -3,6 +3,7 @@
 #include "core/credentials.h"
 #include "core/session.h"
 #include "staff/staff_accounts.h"
+#include "staff/staff_choice.h"
 #include "support/test_database.h"
 
 namespace {
@@ -15,7 +16,7 @@ protected:
         ASSERT_NE(db_, nullptr);
         shop_ = unique_id("st");
         other_shop_ = unique_id("sto");
-        session_.payments_db = db_.get();
+        session_.payments_db = lend(db_.get());
         session_.shopid = shop_;
         session_.shopname = "星河一号店";
     }
@@ -140,7 +141,7 @@ TEST_F(StaffDb, a_lost_connection_fails_every_change_and_lists_all_staff_only) {
     DbConnectionOwner lost = connect_payments_db();
     ASSERT_NE(lost, nullptr);
     run_sql(db_.get(), "KILL " + query_text(lost.get(), "SELECT CONNECTION_ID()"));
-    session_.payments_db = lost.get();
+    session_.payments_db = lend(lost.get());
 
     EXPECT_EQ(add_staff_member(session_, unique_id("w"), "李四", "1"), AddStaffOutcome::failed);
     EXPECT_EQ(delete_staff_member(session_, ours), StaffChangeOutcome::failed);

@@ -7,8 +7,8 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "bills/main_window.h"
 #include "core/credentials.h"
+#include "shell/main_window.h"
 #include "support/signed_in_window.h"
 #include "support/test_database.h"
 

@@ -37,8 +37,6 @@ protected:
     TestRunDirectory run_dir_;
     ScriptedPrompts prompts_;
     DbConnectionOwner db_;
-    // The connection the session uses; the window closes it at its end.
-    DbConnection* session_db_ = nullptr;
     std::unique_ptr<TestShop> shop_;
     MainWindow* window_ = nullptr;
 };

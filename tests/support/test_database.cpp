@@ -38,6 +38,10 @@ std::string unique_id(std::string_view prefix) {
     return std::string(prefix) + std::to_string(::getpid()) + "x" + std::to_string(++counter);
 }
 
+std::shared_ptr<DbConnection> lend(DbConnection* db) {
+    return std::shared_ptr<DbConnection>(db, [](DbConnection*) {});
+}
+
 void run_sql(DbConnection* db, std::string_view statement) {
     EXPECT_TRUE(db_execute(db, statement)) << "refused: " << statement;
 }

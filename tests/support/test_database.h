@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,6 +34,10 @@ public:
 
     std::vector<std::string> sent;
 };
+
+// A connection for a Session that uses it without closing it (the test
+// keeps owning it).
+std::shared_ptr<DbConnection> lend(DbConnection* db);
 
 // The first column of the first row of a query, as text ("" when none).
 std::string query_text(DbConnection* db, std::string_view statement);

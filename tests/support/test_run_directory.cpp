@@ -13,7 +13,7 @@ TestRunDirectory::TestRunDirectory() {
             ("xinghe-run-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
     std::filesystem::remove_all(path_);
     std::filesystem::create_directories(path_);
-    write("version.json", "[system]\r\nversion=2.0.4\r\n");
+    write("version.json", std::string("[system]\r\nversion=") + XINGHE_VERSION + "\r\n");
     if (const char* previous = getenv("XINGHE_RUN_DIR")) {
         previous_ = previous;
         had_previous_ = true;

@@ -24,9 +24,9 @@ TestShop::~TestShop() {
     db_execute(db_, "DELETE FROM qtx_shop_paylog WHERE Shopid = " + shop);
 }
 
-void sign_in_session(const TestShop& shop, DbConnection* db) {
+void sign_in_session(const TestShop& shop, DbConnectionOwner db) {
     Session& s = session();
-    s.payments_db = db;
+    s.payments_db = std::move(db);
     s.shopid = shop.shopid;
     s.shopname = shop.shopname;
 }

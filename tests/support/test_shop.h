@@ -25,6 +25,6 @@ private:
 };
 
 // Puts the shop into the process-wide session as a sign-in would, with the
-// connection as PaymentsDb (not owned).
-void sign_in_session(const TestShop& shop, DbConnection* db);
+// connection as its PaymentsDb.
+void sign_in_session(const TestShop& shop, DbConnectionOwner db);
 void clear_session();

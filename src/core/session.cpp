@@ -1,6 +1,0 @@
-#include "core/session.h"
-
-Session& session() {
-    static Session instance;
-    return instance;
-}

@@ -1,0 +1,49 @@
+#include "shell/enter_main_window.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+
+#include "bills/bills_page.h"
+#include "bills/fee_rates.h"
+#include "chrome/skin.h"
+#include "core/program.h"
+#include "core/session.h"
+#include "core/task_pool.h"
+#include "db/database.h"
+#include "shell/main_window.h"
+
+namespace {
+
+void start_task_pool() {
+    task_pool().set_message_pump([] { QCoreApplication::processEvents(); });
+    TaskPoolSettings pool;
+    pool.min_threads = 5;
+    pool.max_threads = 100;
+    pool.idle_timeout_ms = 10000;
+    pool.pump_messages = true;
+    task_pool().start(pool);
+}
+
+}  // namespace
+
+MainWindow* enter_main_window() {
+    static QPointer<MainWindow> entered;
+    static bool entering = false;
+    // The pool's start processes window messages: a click queued meanwhile
+    // must not bring a second window.
+    if (entered || entering) {
+        return entered;
+    }
+    entering = true;
+    install_skin();
+    start_task_pool();
+    auto* window = new MainWindow;
+    entered = window;
+    db_set_names_gbk(session().payments_db.get());
+    window->bills_page()->fill_staff_choice();
+    load_fee_rates(session());
+    window->register_hot_key();
+    window->show();
+    entering = false;
+    return window;
+}

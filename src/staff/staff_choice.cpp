@@ -1,0 +1,34 @@
+#include "staff/staff_choice.h"
+
+#include "core/session.h"
+#include "db/database.h"
+#include "db/schema.h"
+#include "staff/staff_statements.h"
+
+std::optional<std::string> staff_name_filter(std::string_view staff_text) {
+    if (staff_text == kAllStaffEntry) {
+        return std::nullopt;
+    }
+    return std::string(staff_text.substr(0, staff_text.find(' ')));
+}
+
+std::vector<std::string> staff_choice_entries(const Session& session) {
+    namespace member = schema::shop_sub_member;
+    std::vector<std::string> entries{std::string(kAllStaffEntry)};
+    DbConnection* db = session.payments_db.get();
+    if (!db_execute(db, staff_choice_statement(session.shopid))) {
+        return entries;
+    }
+    RecordSetOwner records(db_store_result(db));
+    int64_t count = db_row_count(records.get());
+    entries.reserve(static_cast<size_t>(count) + 1);
+    std::string name;
+    std::string workid;
+    for (int64_t i = 0; i < count; ++i) {
+        db_read_field(records.get(), member::name, name);
+        db_read_field(records.get(), member::workid, workid);
+        entries.push_back(name + " " + workid);
+        db_next_row(records.get());
+    }
+    return entries;
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct Session;
+
+// The staff choice (组合框1 on the bill page): "全部员工", then one entry per
+// staff member of the shop, name + " " + work id. The bill and coupon lists
+// are narrowed by it.
+
+// The first entry: no staff filter.
+inline constexpr std::string_view kAllStaffEntry = "全部员工";
+
+// The name a list is narrowed to: none for "全部员工", otherwise the text
+// before its first blank (the whole text when it has none).
+std::optional<std::string> staff_name_filter(std::string_view staff_text);
+
+// "全部员工", then name + " " + workid of each of the shop's members in the
+// order the server gives them; "全部员工" alone when the query fails.
+std::vector<std::string> staff_choice_entries(const Session& session);

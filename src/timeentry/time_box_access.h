@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+
+class QLineEdit;
+class QWidget;
+
+// How the pickers read and write the time box they work for. Character
+// offsets are those of the box text's rules (Qt counts UTF-16 units).
+
+// The box's caret as a character offset: the start of its selection, if any.
+int time_box_caret(const QLineEdit* box);
+// Writes a picker's result into the box: the text, then the caret at a
+// character offset. An unchanged text is not written again, which would throw
+// the caret to the end.
+void write_time_box(QLineEdit* box, const std::string& text, int caret);
+// Shows a picker with its top-left corner at the box's bottom-left corner,
+// in front and active.
+void show_picker_under(QWidget* picker, const QLineEdit* box);
