@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -24,6 +25,7 @@
 #include "export/list_export.h"
 #include "staff/staff_choice.h"
 #include "timeentry/time_box.h"
+#include "timeentry/time_range.h"
 
 namespace {
 
@@ -98,7 +100,21 @@ BillsPage::BillsPage(QWidget* parent) : QWidget(parent) {
 
     connect(query_button_, &QPushButton::clicked, this, &BillsPage::run_query);
     connect(export_button_, &QPushButton::clicked, this, &BillsPage::export_paid_list);
+    // A left click anywhere in the list shows the selected refund's details:
+    // on a row, and below the last one too.
     connect(refund_list_, &QAbstractItemView::clicked, this, &BillsPage::show_refund_details);
+    refund_list_->viewport()->installEventFilter(this);
+}
+
+bool BillsPage::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == refund_list_->viewport() && event->type() == QEvent::MouseButtonRelease) {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::LeftButton &&
+            !refund_list_->indexAt(mouse->position().toPoint()).isValid()) {
+            show_refund_details();
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void BillsPage::fill_staff_choice() {
@@ -110,10 +126,19 @@ void BillsPage::fill_staff_choice() {
 }
 
 void BillsPage::run_query() {
+    // A box that is no usable bound would list the whole history or nothing,
+    // and the fee pass would rewrite every past fee: refuse before anything
+    // runs. The refunds take the texts as they stand, but the same boxes.
+    const TimeRangeCheck range =
+        check_time_range(start_box_->text().toStdString(), end_box_->text().toStdString());
+    if (!range.range) {
+        show_message(this, QString::fromStdString(range.problem));
+        return;
+    }
     BillQuery query;
     query.page = static_cast<BillPage>(lists_->currentIndex());
-    query.start_seconds = box_unix_seconds(start_box_);
-    query.end_seconds = box_unix_seconds(end_box_);
+    query.start_seconds = range.range->start_seconds;
+    query.end_seconds = range.range->end_seconds;
     query.start_text = start_box_->text().toStdString();
     query.end_text = end_box_->text().toStdString();
     std::array<bool, 6> radio_on{};
@@ -142,6 +167,8 @@ void BillsPage::run_query() {
     if (result.listing_failed) {
         // An empty list would otherwise read as a period without bills.
         show_message(this, qtext(kListingFailedMessage));
+    } else if (result.fee_rate_missing) {
+        show_message(this, qtext(kFeeRateMissingMessage));
     }
 }
 
