@@ -78,7 +78,7 @@ template <size_t N>
 void fill_rows(RecordSet* records, const std::array<CellSource, N>& sources, size_t cell_count,
                BillPage page, const std::string& shopname, BillQueryResult& result) {
     // Read once: the locale's clock costs more to look up than a row to fill.
-    const bool clock_24_hour = clock_is_24_hour();
+    const ClockStyle clock = clock_style();
     int64_t count = db_row_count(records);
     result.rows.reserve(static_cast<size_t>(count));
     std::string held[N];
@@ -92,7 +92,7 @@ void fill_rows(RecordSet* records, const std::array<CellSource, N>& sources, siz
             row[RefundColumn::shop_name] = shopname;
         } else {
             std::string& paid_at = row[PaymentColumn::paid_at];
-            paid_at = display_time_text(paid_at, clock_24_hour);
+            paid_at = display_time_text(paid_at, clock);
             if (page == BillPage::paid) {
                 std::string& fee = row[PaymentColumn::fee];
                 fee = number_text(text_to_number(fee));
@@ -113,6 +113,10 @@ std::optional<Channel> channel_of_radios(const std::array<bool, 6>& radio_on) {
         }
     }
     return std::nullopt;
+}
+
+bool channel_has_fee(Channel channel) {
+    return channel == Channel::alipay || channel == Channel::wechat;
 }
 
 std::optional<float> fee_rate(const Session& session, Channel channel) {
@@ -188,8 +192,12 @@ BillQueryResult run_bill_query(const Session& session, const BillQuery& query) {
     if (query.page != BillPage::paid) {
         return result;
     }
+    if (!channel_has_fee(*query.channel) || result.rows.empty()) {
+        return result;
+    }
     std::optional<float> rate = fee_rate(session, *query.channel);
-    if (!rate || result.rows.empty()) {
+    if (!rate) {
+        result.fee_rate_missing = true;
         return result;
     }
     const std::optional<std::string> staff_name = staff_name_filter(query.staff_text);

@@ -17,6 +17,8 @@ struct Session;
 enum class BillPage { paid = 0, failed = 1, refunds = 2 };
 
 inline constexpr std::string_view kChooseChannelMessage = "请选择查询类型！";
+inline constexpr std::string_view kFeeRateMissingMessage =
+    "未设置本渠道的手续费率，本次查询没有写入手续费。请点击窗口上方的“手续费”设置费率后再查询。";
 inline constexpr std::string_view kListingFailedMessage =
     "查询失败：未能从服务器读取账单，列表中没有显示任何记录。请检查网络连接后再查询。";
 
@@ -24,8 +26,12 @@ inline constexpr std::string_view kListingFailedMessage =
 // 单选框6 in that order; none when all are off.
 std::optional<Channel> channel_of_radios(const std::array<bool, 6>& radio_on);
 
+// Whether a channel's listed payments are charged a fee: Alipay and WeChat
+// Pay only.
+bool channel_has_fee(Channel channel);
 // The rate a channel's listed payments are charged: the shop's Alipay or
-// WeChat Pay rate; none for the other channels, which get no fee.
+// WeChat Pay rate; none for the other channels, which get no fee, and none
+// while the shop's rate is not set.
 std::optional<float> fee_rate(const Session& session, Channel channel);
 // The rate as the fee statement writes it (0.0038, 0.006, 0, 5e-005).
 std::string fee_rate_text(float rate);
@@ -58,6 +64,10 @@ struct BillQueryResult {
     // the list is emptied all the same, but it does not mean there are no
     // bills, and the user must be told.
     bool listing_failed = false;
+    // Alipay or WeChat Pay payments were listed while the shop's rate for
+    // the channel is not set: no fee was written, and the user must be told
+    // (kFeeRateMissingMessage).
+    bool fee_rate_missing = false;
     // The page's new list: PaymentColumn::count cells a payment,
     // RefundColumn::count a refund.
     std::vector<BillRow> rows;

@@ -47,6 +47,9 @@ protected:
                     ", 'P1', '支付宝', 12.50, '2026-03-07 09:00:00', "
                     "'2026-03-07 10:00:00', 'R1', 5.00)");
         main_window();
+        // The shop has set its rates (without them every Alipay query says so).
+        session().fee_rate_zhifubao = 0.006f;
+        session().fee_rate_weixin = 0.006f;
         control<QLineEdit>("开始时间框")->setText("2026-03-07 00:00:00");
         control<QLineEdit>("结束时间框")->setText("2026-03-07 23:59:59");
     }

@@ -109,8 +109,8 @@ TEST_F(MainWindowTest, each_tile_shows_its_page_and_tile_4_resets_its_boxes) {
 TEST_F(MainWindowTest, reads_the_fee_rates_of_sxf_ini) {
     run_dir_.write("sxf.ini", "[sxf]\r\nzhifubao=0.6\r\nweixin=0.38\r\n");
     main_window();
-    EXPECT_FLOAT_EQ(session().fee_rate_zhifubao, 0.006f);
-    EXPECT_FLOAT_EQ(session().fee_rate_weixin, 0.0038f);
+    EXPECT_FLOAT_EQ(session().fee_rate_zhifubao.value_or(-1.0f), 0.006f);
+    EXPECT_FLOAT_EQ(session().fee_rate_weixin.value_or(-1.0f), 0.0038f);
 }
 
 TEST_F(MainWindowTest, fills_the_staff_choice_with_the_shops_members) {
