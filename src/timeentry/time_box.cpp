@@ -63,6 +63,9 @@ QLineEdit* form_time_box(QWidget* parent, const QString& name, QRect place) {
 }
 
 void open_time_picker(QLineEdit* box) {
+    // Read before the box loses the focus below: the picker works on the
+    // field at the selection's start.
+    keep_selection_start(box);
     const int caret = time_box_caret(box);
     // The box is disabled while its picker opens, so the release that opened
     // it cannot reach it twice.
