@@ -48,6 +48,7 @@ ReplacingFile::ReplacingFile(std::string path, unsigned mode) : path_(std::move(
         }
     }
     if (fd_ < 0) {
+        folder_refused_ = errno == EACCES || errno == EPERM || errno == EROFS;
         temp_path_.clear();
     }
 }
