@@ -9,8 +9,10 @@
 #include "chrome/picture_button.h"
 #include "chrome/prompts.h"
 #include "chrome/window_drag.h"
+#include "core/deploy_check.h"
 #include "core/deploy_settings.h"
 #include "core/program.h"
+#include "core/run_directory.h"
 #include "core/session.h"
 #include "login/login_artwork.h"
 #include "login/message_window.h"
@@ -111,6 +113,15 @@ void LoginWindow::build() {
 }
 
 void LoginWindow::start_up() {
+    // Before anything else: without its servers the program would hand over
+    // to the updater at every start without a word.
+    const std::string missing = unconfigured_deployment_message(deploy_settings(), run_directory());
+    if (!missing.empty()) {
+        prompts().message(this, QString::fromStdString(missing), QStringLiteral("错误"),
+                          QMessageBox::Warning);
+        end_program();
+    }
+
     attach_shadow(this);
 
     RememberedCredentials remembered = load_remembered_credentials(session());
@@ -140,7 +151,11 @@ void LoginWindow::show_remember_look(bool on) {
 }
 
 void LoginWindow::toggle_remember_clicked() {
-    show_remember_look(toggle_remember(session()));
+    const RememberToggle toggle = toggle_remember(session());
+    show_remember_look(toggle.remembering);
+    if (!toggle.saved) {
+        show_message(this, QString::fromStdString(settings_not_saved_message(conf_ini_path())));
+    }
 }
 
 void LoginWindow::try_sign_in() {
@@ -156,8 +171,9 @@ void LoginWindow::try_sign_in() {
         MessageWindow::show_text(QString::fromStdString(sign_in_message(outcome)));
         return;
     }
-    if (remembering_) {
-        remember_credentials(user, password);
+    if (remembering_ && !remember_credentials(user, password)) {
+        // Signing in goes on; only the next start's prefilled boxes are lost.
+        show_message(this, QString::fromStdString(settings_not_saved_message(conf_ini_path())));
     }
     // Stays set: there is one sign-in per run. Entering the main window
     // processes window messages, so this window is checked before it closes.
