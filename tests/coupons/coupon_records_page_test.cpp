@@ -135,7 +135,7 @@ TEST_F(CouponRecordsPageTest, the_tile_lists_today_strictly_after_midnight_then_
 
 TEST_F(CouponRecordsPageTest, unreadable_records_and_unusable_boxes_are_told) {
     add_coupon("C1", "张三", 1765209600);
-    range("2025-12-09", "2025-12-09 23:59:59");
+    range("2025-12-9x", "2025-12-09 23:59:59");
     StatementLog log;
     query();
     EXPECT_TRUE(log.sent.empty());
