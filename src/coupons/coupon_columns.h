@@ -82,3 +82,19 @@ inline constexpr std::array<ListColumn, MallRefundColumn::count> kMallRefundColu
     {"订单份数", 120, true},
     {"退款总金额", 120, true},
 }};
+
+// 超级列表框1 of CouponStatsWindow (one kind by coupon name), all left-aligned.
+struct CouponItemColumn {
+    enum : int {
+        item_name,   // 券码名称
+        item_count,  // 券码个数
+        amount,      // 券码金额
+        count
+    };
+};
+
+inline constexpr std::array<ListColumn, CouponItemColumn::count> kCouponItemColumns = {{
+    {"券码名称", 200},
+    {"券码个数", 100},
+    {"券码金额", 70},
+}};
