@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QObject>
 #include <ctime>
+#include <utility>
 
 #include "chrome/form_controls.h"
 #include "timeentry/date_picker_window.h"
@@ -39,7 +40,20 @@ DateTime now_local() {
                     parts.tm_hour,        parts.tm_min,     parts.tm_sec};
 }
 
+std::function<DateTime()>& time_box_clock() {
+    static std::function<DateTime()> clock = now_local;
+    return clock;
+}
+
 }  // namespace
+
+void set_time_box_clock(std::function<DateTime()> clock) {
+    if (clock) {
+        time_box_clock() = std::move(clock);
+    } else {
+        time_box_clock() = now_local;
+    }
+}
 
 TimeRangeBoxes form_time_range(QWidget* parent, const TimeRangeForm& form) {
     form_transparent_label(parent, QString::fromUtf8(form.start_label_name),
@@ -53,7 +67,7 @@ TimeRangeBoxes form_time_range(QWidget* parent, const TimeRangeForm& form) {
 }
 
 void init_time_box(QLineEdit* box) {
-    box->setText(QString::fromStdString(format_time_text(now_local(), true, 1)));
+    box->setText(QString::fromStdString(format_time_text(time_box_clock()(), true, 1)));
 }
 
 QLineEdit* form_time_box(QWidget* parent, const QString& name, QRect place) {

@@ -6,14 +6,15 @@
 #include "bills/bill_query.h"
 #include "core/session.h"
 #include "support/test_database.h"
-#include "timeentry/time_text.h"
 
 namespace {
 
 // 2026-03-07 00:00:00 and 23:59:59 at UTC+8.
 constexpr const char* kStart = "1772812800";
 constexpr const char* kEnd = "1772899199";
+// 2026-03-07 10:20:00 and 15:30:05 at UTC+8.
 constexpr int kInside = 1772850000;
+constexpr int kAfternoon = 1772868605;
 constexpr int kLater = 1772900000;
 
 // Every statement sent while it lives.
@@ -293,24 +294,23 @@ TEST_F(BillQueryDb, payment_rows_show_the_stored_texts_in_the_list_columns) {
                  "商户", "星河一号店(旧名)"});
     add_payment({"nofee", "支付宝", "7.50", "已支付", "张三", "0001", kInside + 1, "NULL", "NULL"});
     add_payment(
-        {"failed", "支付宝", "3.00", "未支付", "李四", "0002", kInside, "0.40", "0.30", "顾客"});
+        {"failed", "支付宝", "3.00", "未支付", "李四", "0002", kAfternoon, "0.40", "0.30", "顾客"});
     session_.fee_rate_zhifubao = 0.0f;
 
     BillQueryResult paid = query(BillPage::paid, Channel::alipay);
     ASSERT_EQ(paid.rows.size(), 2u);
     const BillRow& first = paid.rows[0][2] == order("paid") ? paid.rows[0] : paid.rows[1];
     const BillRow& second = paid.rows[0][2] == order("paid") ? paid.rows[1] : paid.rows[0];
-    EXPECT_EQ(first, (BillRow{shop_, "支付宝", order("paid"), "12.50",
-                              display_time_text(std::to_string(kInside)), "张三", "0.5", "商户",
-                              "星河一号店(旧名)", "0001"}));
+    EXPECT_EQ(first, (BillRow{shop_, "支付宝", order("paid"), "12.50", "2026-3-07 10:20:00", "张三",
+                              "0.5", "商户", "星河一号店(旧名)", "0001"}));
     EXPECT_EQ(second[6], "0") << "a fee never written shows 0";
     EXPECT_EQ(paid.total, "20");
 
     BillQueryResult failed = query(BillPage::failed, Channel::alipay);
     ASSERT_EQ(failed.rows.size(), 1u);
-    EXPECT_EQ(failed.rows[0], (BillRow{shop_, "支付宝", order("failed"), "3.00",
-                                       display_time_text(std::to_string(kInside)), "李四", "0.30",
-                                       "顾客", "星河一号店", "0002"}));
+    EXPECT_EQ(failed.rows[0],
+              (BillRow{shop_, "支付宝", order("failed"), "3.00", "2026-3-07 15:30:05", "李四",
+                       "0.30", "顾客", "星河一号店", "0002"}));
     EXPECT_EQ(failed.total, "3");
 }
 
@@ -319,6 +319,7 @@ TEST_F(BillQueryDb, writes_the_fee_of_listed_alipay_and_wechat_payments_of_this_
         Channel channel;
         std::string payclass;
         std::string staff;
+        std::string rate;  // as the UPDATE writes the session's rate
         // order number, amount, fee written
         std::vector<std::array<std::string, 3>> payments;
         // The fee of another staff member's payment of 100.00.
@@ -328,6 +329,7 @@ TEST_F(BillQueryDb, writes_the_fee_of_listed_alipay_and_wechat_payments_of_this_
         {Channel::alipay,
          "支付宝",
          "全部员工",
+         "0.0038",
          {{{"a1", "100.00", "0.38"}},
           {{"a2", "12.34", "0.05"}},
           {{"a3", "250.00", "0.95"}},
@@ -336,9 +338,10 @@ TEST_F(BillQueryDb, writes_the_fee_of_listed_alipay_and_wechat_payments_of_this_
         {Channel::wechat,
          "微信支付",
          "全部员工",
+         "0.006",
          {{{"w1", "100.00", "0.60"}}, {{"w2", "33.33", "0.20"}}, {{"w3", "1.50", "0.01"}}},
          "0.60"},
-        {Channel::alipay, "支付宝", "张三 0001", {{{"s1", "200.00", "0.76"}}}, "9.99"},
+        {Channel::alipay, "支付宝", "张三 0001", "0.0038", {{{"s1", "200.00", "0.76"}}}, "9.99"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.payclass + " " + c.staff);
@@ -369,9 +372,8 @@ TEST_F(BillQueryDb, writes_the_fee_of_listed_alipay_and_wechat_payments_of_this_
         // may share.
         const std::string which =
             c.staff == "全部员工" ? std::string() : "Shoppayid IN (" + ids + ") AND ";
-        EXPECT_EQ(log.sent[1], "UPDATE qtx_shop_paylog SET sxf = ROUND(Money*" +
-                                   fee_rate_text(*fee_rate(session_, c.channel)) + ",2) WHERE " +
-                                   which + "Payclass = '" + c.payclass +
+        EXPECT_EQ(log.sent[1], "UPDATE qtx_shop_paylog SET sxf = ROUND(Money*" + c.rate +
+                                   ",2) WHERE " + which + "Payclass = '" + c.payclass +
                                    "' AND status = '已支付' AND time between " + kStart + " AND " +
                                    kEnd + " AND Shopid = '" + shop_ + "'");
         for (const auto& [id, money, fee] : c.payments) {
