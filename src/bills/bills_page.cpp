@@ -21,6 +21,7 @@
 #include "chrome/report_view.h"
 #include "core/deploy_settings.h"
 #include "core/session.h"
+#include "db/database.h"
 #include "export/list_export.h"
 #include "staff/staff_choice.h"
 #include "timeentry/time_box.h"
@@ -126,8 +127,19 @@ void BillsPage::run_query() {
     BillQueryResult result;
     // The worker gets its own copy of the session's values.
     const Session shop = session();
-    run_busy_work(this, QStringLiteral("正在查询..."),
-                  [&] { result = run_bill_query(shop, query); });
+    DbConnection* db = shop.payments_db.get();
+    db_clear_cancel(db);
+    const bool finished = run_busy_work(
+        this, QStringLiteral("正在查询..."), [&] { result = run_bill_query(shop, query); },
+        [db] { db_cancel(db); });
+    db_clear_cancel(db);
+    if (!finished || result.cancelled) {
+        // Stopped by the user: the list stays as it was.
+        if (result.fee_pass == FeePassOutcome::not_written) {
+            show_message(this, qtext(kFeesCancelledMessage));
+        }
+        return;
+    }
     if (result.channel_missing) {
         show_message(this, qtext(kChooseChannelMessage));
         return;
@@ -141,7 +153,12 @@ void BillsPage::run_query() {
     export_button_->setEnabled(true);
     if (result.listing_failed) {
         // An empty list would otherwise read as a period without bills.
-        show_message(this, qtext(kListingFailedMessage));
+        show_message(this, qtext(result.server_unreachable ? kServerUnreachableMessage
+                                                           : kListingFailedMessage));
+    } else if (result.fee_pass == FeePassOutcome::not_written) {
+        show_message(this, qtext(kFeesNotWrittenMessage));
+    } else if (result.fee_pass == FeePassOutcome::unknown) {
+        show_message(this, qtext(kFeesUnknownMessage));
     }
 }
 
