@@ -139,4 +139,25 @@ TEST_F(BillExtrasTest, every_pair_of_time_boxes_has_the_presets) {
     }
 }
 
+// A list too long for .xls is offered as .xlsx instead of only refused.
+TEST(LongListExport, offers_xlsx_beyond_the_xls_rows) {
+    ScriptedPrompts prompts;
+    TempFolder folder;
+    TextTable table(XlsWriter::kMaxRows + 1, std::vector<std::string>{"P1", "1.00"});
+    const std::vector<CellKind> kinds = {CellKind::text, CellKind::number};
+
+    prompts.answers.push_back(false);
+    EXPECT_EQ(export_table(nullptr, table, kinds), ExportOutcome::TooLarge);
+    EXPECT_TRUE(prompts.save_dialogs.empty());
+
+    prompts.answers.push_back(true);
+    prompts.save_paths.push_back(QString::fromStdString(folder.file("long")));
+    EXPECT_EQ(export_table(nullptr, table, kinds), ExportOutcome::Written);
+    ASSERT_EQ(prompts.save_dialogs.size(), 1u);
+    EXPECT_FALSE(prompts.save_dialogs[0].filters.contains("*.xls)"));
+    EXPECT_EQ(folder.names(), std::vector<std::string>{"long.xlsx"});
+    ASSERT_EQ(prompts.questions.size(), 2u);
+    EXPECT_TRUE(prompts.questions[0].text.contains("65535"));
+}
+
 }  // namespace
