@@ -14,6 +14,7 @@
 #include "bills/bill_query.h"
 #include "bills/receipt_printing.h"
 #include "bills/receipt_text.h"
+#include "bills/reconciliation_window.h"
 #include "chrome/busy_work.h"
 #include "chrome/form_controls.h"
 #include "chrome/prompts.h"
@@ -100,6 +101,7 @@ BillsPage::BillsPage(QWidget* parent) : QWidget(parent) {
     connect(query_button_, &QPushButton::clicked, this, &BillsPage::run_query);
     connect(export_button_, &QPushButton::clicked, this, &BillsPage::export_paid_list);
     connect(refund_list_, &QAbstractItemView::clicked, this, &BillsPage::show_refund_details);
+    add_reconciliation_button(this);
 }
 
 void BillsPage::fill_staff_choice() {

@@ -9,6 +9,7 @@
 
 #include "chrome/form_controls.h"
 #include "timeentry/date_picker_window.h"
+#include "timeentry/date_preset_menu.h"
 #include "timeentry/time_box_access.h"
 #include "timeentry/time_picker_window.h"
 #include "timeentry/time_text.h"
@@ -63,6 +64,7 @@ TimeRangeBoxes form_time_range(QWidget* parent, const TimeRangeForm& form) {
     form_transparent_label(parent, QString::fromUtf8(form.end_label_name),
                            QStringLiteral("结束时间："), form.end_label);
     QLineEdit* end = form_time_box(parent, QString::fromUtf8(form.end_box_name), form.end_box);
+    add_date_preset_menu(start, end);
     return {start, end};
 }
 
