@@ -104,6 +104,34 @@ void fill_rows(RecordSet* records, const std::array<CellSource, N>& sources, siz
     }
 }
 
+// One transaction, so that a stopped or broken pass leaves no fee of it
+// behind and reports exactly that. A single update the server refuses is
+// left as it is: the listing stands either way.
+FeePassOutcome write_fees_together(DbConnection* db, const std::vector<Statement>& updates) {
+    if (db_begin_transaction(db) != DbOutcome::done) {
+        db_rollback(db);
+        return FeePassOutcome::not_written;
+    }
+    for (const Statement& update : updates) {
+        const DbOutcome outcome = db_run(db, update, DbStatementKind::write);
+        if (outcome != DbOutcome::done && outcome != DbOutcome::refused) {
+            // Cancelled, or the connection went: the server drops the open
+            // transaction with it.
+            db_rollback(db);
+            return FeePassOutcome::not_written;
+        }
+    }
+    switch (db_commit(db)) {
+        case DbOutcome::done:
+            return FeePassOutcome::written;
+        case DbOutcome::outcome_unknown:
+            return FeePassOutcome::unknown;
+        default:
+            db_rollback(db);
+            return FeePassOutcome::not_written;
+    }
+}
+
 }  // namespace
 
 std::optional<Channel> channel_of_radios(const std::array<bool, 6>& radio_on) {
@@ -169,7 +197,20 @@ BillQueryResult run_bill_query(const Session& session, const BillQuery& query) {
     }
     // Stored in full before any fee is written: the list shows the fees as
     // they were, the next query shows the new ones.
-    RecordSetOwner records(db_execute(db, statement) ? db_store_result(db) : nullptr);
+    RecordSetOwner records;
+    switch (db_run(db, statement, DbStatementKind::read)) {
+        case DbOutcome::done:
+            records.reset(db_store_result(db));
+            break;
+        case DbOutcome::cancelled:
+            result.cancelled = true;
+            return result;
+        case DbOutcome::unreachable:
+            result.server_unreachable = true;
+            break;
+        default:
+            break;
+    }
     if (!records) {
         result.listing_failed = true;
         return result;
@@ -202,9 +243,29 @@ BillQueryResult run_bill_query(const Session& session, const BillQuery& query) {
     }
     const std::optional<std::string> staff_name = staff_name_filter(query.staff_text);
     if (!staff_name) {
-        db_execute(db, listed_fee_update_statement(*query.channel, fee_rate_text(*rate),
-                                                   query.start_seconds, query.end_seconds,
-                                                   session.shopid));
+        // The same fee for the same rows whether it runs once or twice: after
+        // a lost connection this update may be sent again.
+        const DbOutcome fees = db_run(
+            db,
+            listed_fee_update_statement(*query.channel, fee_rate_text(*rate), query.start_seconds,
+                                        query.end_seconds, session.shopid),
+            DbStatementKind::idempotent_write);
+        switch (fees) {
+            case DbOutcome::done:
+                result.fee_pass = FeePassOutcome::written;
+                break;
+            case DbOutcome::refused:
+                // Refused by the server: left as it is, the listing stands.
+                break;
+            case DbOutcome::cancelled:
+                // "KILL QUERY" rolls the stopped update back whole.
+                result.cancelled = true;
+                result.fee_pass = FeePassOutcome::not_written;
+                break;
+            default:
+                result.fee_pass = FeePassOutcome::unknown;
+                break;
+        }
         return result;
     }
     // One cashier: the same order number may stand on another cashier's
@@ -214,11 +275,9 @@ BillQueryResult run_bill_query(const Session& session, const BillQuery& query) {
     for (const BillRow& row : result.rows) {
         shoppayids.push_back(row[PaymentColumn::order_number]);
     }
-    // A failed update is left as it is: the listing stands either way.
-    for (const Statement& update :
-         fee_update_statements(*query.channel, fee_rate_text(*rate), shoppayids,
-                               query.start_seconds, query.end_seconds, session.shopid)) {
-        db_execute(db, update);
-    }
+    result.fee_pass = write_fees_together(
+        db, fee_update_statements(*query.channel, fee_rate_text(*rate), shoppayids,
+                                  query.start_seconds, query.end_seconds, session.shopid));
+    result.cancelled = db_cancel_requested(db);
     return result;
 }

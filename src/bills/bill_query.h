@@ -56,6 +56,22 @@ struct BillQuery {
     std::string staff_text;
 };
 
+enum class FeePassOutcome {
+    none,  // no fee to write (other channels, no rows, listing failed)
+    written,
+    not_written,  // stopped or the server went away before it was applied
+    unknown,      // the connection went while it was being applied
+};
+
+inline constexpr std::string_view kServerUnreachableMessage =
+    "查询失败：无法连接服务器，列表中没有显示任何记录。请检查网络连接后再查询。";
+inline constexpr std::string_view kFeesNotWrittenMessage =
+    "手续费未能写入：与服务器的连接中断。请稍后重新查询，手续费会再次写入。";
+inline constexpr std::string_view kFeesUnknownMessage =
+    "与服务器的连接在写入手续费时中断，无法确定手续费是否已写入。请重新查询，手续费会再次写入。";
+
+inline constexpr std::string_view kFeesCancelledMessage = "查询已取消，本次的手续费没有写入。";
+
 struct BillQueryResult {
     // No channel chosen on a payment page: kChooseChannelMessage is due, no
     // statement was run and the list stays as it was.
@@ -73,6 +89,14 @@ struct BillQueryResult {
     std::vector<BillRow> rows;
     // "合计金额：" text.
     std::string total;
+    // The user stopped the query: nothing is to be shown and no fee was
+    // written.
+    bool cancelled = false;
+    // The listing failed because the server could not be reached (also after
+    // one attempt to connect again).
+    bool server_unreachable = false;
+    // What became of the fees of the listed payments.
+    FeePassOutcome fee_pass = FeePassOutcome::none;
 };
 
 // Runs the query of the page on session.payments_db. The listed cells show

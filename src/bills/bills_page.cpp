@@ -15,6 +15,7 @@
 #include "bills/bill_query.h"
 #include "bills/receipt_printing.h"
 #include "bills/receipt_text.h"
+#include "bills/reconciliation_window.h"
 #include "chrome/busy_work.h"
 #include "chrome/form_controls.h"
 #include "chrome/prompts.h"
@@ -22,6 +23,7 @@
 #include "chrome/report_view.h"
 #include "core/deploy_settings.h"
 #include "core/session.h"
+#include "db/database.h"
 #include "export/list_export.h"
 #include "staff/staff_choice.h"
 #include "timeentry/time_box.h"
@@ -104,6 +106,7 @@ BillsPage::BillsPage(QWidget* parent) : QWidget(parent) {
     // on a row, and below the last one too.
     connect(refund_list_, &QAbstractItemView::clicked, this, &BillsPage::show_refund_details);
     refund_list_->viewport()->installEventFilter(this);
+    add_reconciliation_button(this);
 }
 
 bool BillsPage::eventFilter(QObject* watched, QEvent* event) {
@@ -151,8 +154,19 @@ void BillsPage::run_query() {
     BillQueryResult result;
     // The worker gets its own copy of the session's values.
     const Session shop = session();
-    run_busy_work(this, QStringLiteral("正在查询..."),
-                  [&] { result = run_bill_query(shop, query); });
+    DbConnection* db = shop.payments_db.get();
+    db_clear_cancel(db);
+    const bool finished = run_busy_work(
+        this, QStringLiteral("正在查询..."), [&] { result = run_bill_query(shop, query); },
+        [db] { db_cancel(db); });
+    db_clear_cancel(db);
+    if (!finished || result.cancelled) {
+        // Stopped by the user: the list stays as it was.
+        if (result.fee_pass == FeePassOutcome::not_written) {
+            show_message(this, qtext(kFeesCancelledMessage));
+        }
+        return;
+    }
     if (result.channel_missing) {
         show_message(this, qtext(kChooseChannelMessage));
         return;
@@ -166,9 +180,14 @@ void BillsPage::run_query() {
     export_button_->setEnabled(true);
     if (result.listing_failed) {
         // An empty list would otherwise read as a period without bills.
-        show_message(this, qtext(kListingFailedMessage));
+        show_message(this, qtext(result.server_unreachable ? kServerUnreachableMessage
+                                                           : kListingFailedMessage));
     } else if (result.fee_rate_missing) {
         show_message(this, qtext(kFeeRateMissingMessage));
+    } else if (result.fee_pass == FeePassOutcome::not_written) {
+        show_message(this, qtext(kFeesNotWrittenMessage));
+    } else if (result.fee_pass == FeePassOutcome::unknown) {
+        show_message(this, qtext(kFeesUnknownMessage));
     }
 }
 

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPointer>
 
+#include "chrome/busy_work.h"
 #include "chrome/drop_shadow.h"
 #include "chrome/picture_button.h"
 #include "chrome/prompts.h"
@@ -132,7 +133,13 @@ void LoginWindow::start_up() {
         passwd_->setEchoMode(QLineEdit::Password);
     }
 
-    if (!connect_payments_db(session(), deploy_settings())) {
+    // On a worker: a server that does not answer must not freeze the window.
+    Session opened = session();
+    bool connected = false;
+    run_busy_work(this, QStringLiteral("正在连接服务器..."),
+                  [&] { connected = connect_payments_db(opened, deploy_settings()); });
+    session().payments_db = opened.payments_db;
+    if (!connected) {
         prompts().message(this, QStringLiteral("服务器连接异常！"), QStringLiteral("错误"),
                           QMessageBox::Warning);
     }
@@ -165,7 +172,13 @@ void LoginWindow::try_sign_in() {
     signing_in_ = true;
     const std::string user = user_->text().toStdString();
     const std::string password = passwd_->text().toStdString();
-    SignInOutcome outcome = sign_in(session(), deploy_settings(), user, password);
+    // On a worker with a copy of the session; what the attempt stored (the
+    // shop, a new connection) is taken over afterwards on this thread.
+    Session attempt = session();
+    SignInOutcome outcome = SignInOutcome::ServerUnreachable;
+    run_busy_work(this, QStringLiteral("正在登录..."),
+                  [&] { outcome = sign_in(attempt, deploy_settings(), user, password); });
+    session() = attempt;
     if (outcome != SignInOutcome::Success) {
         signing_in_ = false;
         MessageWindow::show_text(QString::fromStdString(sign_in_message(outcome)));

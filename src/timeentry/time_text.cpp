@@ -316,7 +316,10 @@ std::string box_text_seconds(std::string_view box_text) {
 }
 
 std::string today_start_seconds() {
-    const std::time_t now = std::time(nullptr);
+    return today_start_seconds(std::time(nullptr));
+}
+
+std::string today_start_seconds(std::time_t now) {
     std::tm local{};
     if (!localtime_r(&now, &local)) {
         return unix_seconds_text(kEarliestDateTime);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <ctime>
 #include <string>
 #include <string_view>
 
@@ -32,8 +33,10 @@ std::string unix_seconds_text(const DateTime& t);
 // parse_time of a box's text, then unix_seconds_text.
 std::string box_text_seconds(std::string_view box_text);
 
-// The seconds text of today's local date at 00:00:00.
+// The seconds text of today's local date at 00:00:00; the second form takes
+// "now" as the caller sees it.
 std::string today_start_seconds();
+std::string today_start_seconds(std::time_t now);
 
 // A stored timestamp as the lists show it. Ten characters are seconds since
 // 1970-01-01 08:00:00, shown as yyyy-M-dd HH:mm:ss on a 24-hour clock; on a

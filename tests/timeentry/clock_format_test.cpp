@@ -107,7 +107,8 @@ protected:
         }
     }
     // Points the locale variables at a compiled locale; false when it could
-    // not be compiled here.
+    // not be compiled here (a fault of the machine's set-up, not a reason to
+    // skip).
     bool use_compiled_locale(const std::string& name) {
         if (!locale_dir_ || !fs::exists(*locale_dir_ / name)) {
             return false;
@@ -131,9 +132,8 @@ TEST_F(LocaleTest, no_locale_setting_means_24_hours) {
 }
 
 TEST_F(LocaleTest, american_locale_shows_stored_seconds_on_a_12_hour_clock) {
-    // scripts/setup installs the locale sources (package locales).
     ASSERT_TRUE(use_compiled_locale("en_US.UTF-8"))
-        << "en_US could not be compiled (localedef or its sources missing)";
+        << "en_US could not be compiled: scripts/setup installs localedef and its sources";
     EXPECT_FALSE(clock_is_24_hour());
     // Without its designator the evening payment would read as one at 8 am.
     EXPECT_EQ(display_time_text("1736424303"), "2025-1-09 08:05:03 PM");
@@ -145,7 +145,7 @@ TEST_F(LocaleTest, american_locale_shows_stored_seconds_on_a_12_hour_clock) {
 
 TEST_F(LocaleTest, chinese_locale_uses_the_24_hour_clock) {
     ASSERT_TRUE(use_compiled_locale("zh_CN.UTF-8"))
-        << "zh_CN could not be compiled (localedef or its sources missing)";
+        << "zh_CN could not be compiled: scripts/setup installs localedef and its sources";
     EXPECT_TRUE(clock_is_24_hour());
     EXPECT_EQ(display_time_text("1736424303"), "2025-1-09 20:05:03");
 }
