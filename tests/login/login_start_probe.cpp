@@ -31,6 +31,7 @@ public:
         return {};
     }
     std::unique_ptr<QPrinter> default_printer() override { return nullptr; }
+    void print_preview(QWidget*, const QString&, const std::function<void(QPrinter&)>&) override {}
 };
 
 }  // namespace
