@@ -7,6 +7,7 @@
 #include "bills/bill_columns.h"
 #include "core/number_text.h"
 #include "core/session.h"
+#include "core/text_encoding.h"
 #include "db/database.h"
 #include "db/schema.h"
 #include "staff/staff_choice.h"
@@ -74,34 +75,67 @@ bool is_seconds_text(std::string_view text) {
 static_assert(static_cast<int>(PaymentColumn::amount) == static_cast<int>(RefundColumn::amount));
 constexpr int kAmountCell = PaymentColumn::amount;
 
-template <size_t N>
-void fill_rows(RecordSet* records, const std::array<CellSource, N>& sources, size_t cell_count,
-               BillPage page, const std::string& shopname, BillQueryResult& result) {
-    // Read once: the locale's clock costs more to look up than a row to fill.
-    const ClockStyle clock = clock_style();
-    int64_t count = db_row_count(records);
-    result.rows.reserve(static_cast<size_t>(count));
-    std::string held[N];
-    for (int64_t i = 0; i < count; ++i) {
-        BillRow row(cell_count);
-        for (size_t k = 0; k < N; ++k) {
-            db_read_field(records, sources[k].column, held[k]);
-            row[static_cast<size_t>(sources[k].cell)] = held[k];
+// A column's last GBK value and its UTF-8 text: a listing repeats the same
+// channel, shop and cashier names row after row, and each is converted once.
+struct ConvertedText {
+    std::string gbk;
+    std::string utf8;
+
+    std::string_view of(std::string_view bytes) {
+        if (bytes != gbk) {
+            gbk.assign(bytes);
+            utf8 = from_gbk(bytes);
         }
-        if (page == BillPage::refunds) {
-            row[RefundColumn::shop_name] = shopname;
-        } else {
-            std::string& paid_at = row[PaymentColumn::paid_at];
-            paid_at = display_time_text(paid_at, clock);
-            if (page == BillPage::paid) {
-                std::string& fee = row[PaymentColumn::fee];
-                fee = number_text(text_to_number(fee));
+        return utf8;
+    }
+};
+
+// Fills result.rows straight from the stored result, each cell converted
+// once into the rows' one buffer. False when the texts do not fit the store.
+template <size_t N>
+bool fill_rows(const RecordSet* records, const std::array<CellSource, N>& sources, int cell_count,
+               BillPage page, const std::string& shopname, BillQueryResult& result) {
+    // Each cell's column in the result; a missing column reads nothing, so
+    // the cell keeps its empty first value in every row.
+    std::vector<int> column_of_cell(static_cast<size_t>(cell_count), -1);
+    for (const CellSource& source : sources) {
+        column_of_cell[static_cast<size_t>(source.cell)] = db_column_index(records, source.column);
+    }
+    const int64_t count = db_row_count(records);
+    result.rows = TextRows(cell_count);
+    // About the bytes of a listed payment; the buffer grows past it if need be.
+    result.rows.reserve(static_cast<size_t>(count), static_cast<size_t>(count) * 112);
+    std::vector<ConvertedText> converted(static_cast<size_t>(cell_count));
+    // Read once: the locale's clock costs more to look up than a row to fill.
+    DisplayTimeWriter times(clock_style());
+    std::string& out = result.rows.open_cell_text();
+    for (int64_t i = 0; i < count; ++i) {
+        for (int c = 0; c < cell_count; ++c) {
+            std::string_view text;
+            std::string_view bytes;
+            bool is_null = false;
+            const int column = column_of_cell[static_cast<size_t>(c)];
+            if (column >= 0 && db_field_bytes(records, i, column, bytes, is_null)) {
+                text = is_ascii(bytes) ? bytes : converted[static_cast<size_t>(c)].of(bytes);
+            }
+            if (page == BillPage::refunds) {
+                out += c == RefundColumn::shop_name ? std::string_view(shopname) : text;
+            } else if (c == PaymentColumn::paid_at) {
+                times.append(text, out);
+            } else if (c == PaymentColumn::fee && page == BillPage::paid) {
+                out += number_text(text_to_number(text));
+            } else {
+                out += text;
+            }
+            if (!result.rows.end_cell()) {
+                result.rows.drop_open_row();
+                return false;
             }
         }
-        add_to_bill_total(result.total, row[kAmountCell]);
-        result.rows.push_back(std::move(row));
-        db_next_row(records);
+        add_to_bill_total(result.total, result.rows.cell(static_cast<size_t>(i), kAmountCell));
     }
+    result.rows.shrink_to_fit();
+    return true;
 }
 
 // One transaction, so that a stopped or broken pass leaves no fee of it
@@ -215,19 +249,31 @@ BillQueryResult run_bill_query(const Session& session, const BillQuery& query) {
         result.listing_failed = true;
         return result;
     }
+    bool filled = false;
     switch (query.page) {
         case BillPage::paid:
-            fill_rows(records.get(), kPaidCells, PaymentColumn::count, query.page, session.shopname,
-                      result);
+            filled = fill_rows(records.get(), kPaidCells, PaymentColumn::count, query.page,
+                               session.shopname, result);
             break;
         case BillPage::failed:
-            fill_rows(records.get(), kFailedCells, PaymentColumn::count, query.page,
-                      session.shopname, result);
+            filled = fill_rows(records.get(), kFailedCells, PaymentColumn::count, query.page,
+                               session.shopname, result);
             break;
         case BillPage::refunds:
-            fill_rows(records.get(), kRefundCells, RefundColumn::count, query.page,
-                      session.shopname, result);
+            filled = fill_rows(records.get(), kRefundCells, RefundColumn::count, query.page,
+                               session.shopname, result);
             break;
+    }
+    // The rows hold their own texts now: the stored result goes before the
+    // fee pass, so a long listing is not held twice for longer than needed.
+    records.reset();
+    if (!filled) {
+        // More text than a list holds: shown as a listing that failed, never
+        // as a cut list.
+        result.rows = TextRows();
+        result.total.clear();
+        result.listing_failed = true;
+        return result;
     }
 
     if (query.page != BillPage::paid) {
@@ -272,8 +318,8 @@ BillQueryResult run_bill_query(const Session& session, const BillQuery& query) {
     // payment, which one statement per listed payment would reach too.
     std::vector<std::string> shoppayids;
     shoppayids.reserve(result.rows.size());
-    for (const BillRow& row : result.rows) {
-        shoppayids.push_back(row[PaymentColumn::order_number]);
+    for (size_t i = 0; i < result.rows.size(); ++i) {
+        shoppayids.emplace_back(result.rows.cell(i, PaymentColumn::order_number));
     }
     result.fee_pass = write_fees_together(
         db, fee_update_statements(*query.channel, fee_rate_text(*rate), shoppayids,

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "bills/bill_statements.h"
+#include "core/text_rows.h"
 
 struct Session;
 
@@ -85,8 +86,8 @@ struct BillQueryResult {
     // (kFeeRateMissingMessage).
     bool fee_rate_missing = false;
     // The page's new list: PaymentColumn::count cells a payment,
-    // RefundColumn::count a refund.
-    std::vector<BillRow> rows;
+    // RefundColumn::count a refund. Moved into the list as it is.
+    TextRows rows;
     // "合计金额：" text.
     std::string total;
     // The user stopped the query: nothing is to be shown and no fee was

@@ -174,8 +174,9 @@ void BillsPage::run_query() {
     ReportView* list = query.page == BillPage::paid     ? paid_list_
                        : query.page == BillPage::failed ? failed_list_
                                                         : refund_list_;
-    list->rows()->clear_rows();
-    list->rows()->append_rows(result.rows);
+    // The rows come as the worker stored them: handed over, not copied, so
+    // that a long listing does not hold the window.
+    list->rows()->set_rows(std::make_shared<const TextRows>(std::move(result.rows)));
     total_->setText(QString::fromStdString(result.total));
     export_button_->setEnabled(true);
     if (result.listing_failed) {

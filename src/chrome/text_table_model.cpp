@@ -13,14 +13,39 @@ QVariant alignment_of(const ListColumn& column) {
 }  // namespace
 
 TextTableModel::TextTableModel(std::span<const ListColumn> columns, QObject* parent)
-    : QAbstractTableModel(parent), columns_(columns.begin(), columns.end()) {}
+    : QAbstractTableModel(parent),
+      columns_(columns.begin(), columns.end()),
+      rows_(std::make_shared<TextRows>(static_cast<int>(columns_.size()))) {}
+
+TextRows& TextTableModel::own_rows() {
+    if (rows_.use_count() > 1) {
+        rows_ = std::make_shared<TextRows>(*rows_);
+    }
+    // Made by the model or copied above: nobody else holds it.
+    return const_cast<TextRows&>(*rows_);
+}
 
 void TextTableModel::clear_rows() {
-    if (rows_.empty()) {
+    if (rows_->empty()) {
         return;
     }
     beginResetModel();
-    rows_.clear();
+    rows_ = std::make_shared<TextRows>(column_count());
+    order_.clear();
+    endResetModel();
+}
+
+void TextTableModel::set_rows(std::shared_ptr<const TextRows> rows) {
+    if (!rows || rows->column_count() != column_count()) {
+        clear_rows();
+        if (rows) {
+            append_rows(std::vector<std::vector<std::string>>(rows->begin(), rows->end()));
+        }
+        return;
+    }
+    beginResetModel();
+    rows_ = std::move(rows);
+    order_.clear();
     endResetModel();
 }
 
@@ -30,13 +55,12 @@ void TextTableModel::append_rows(const std::vector<std::vector<std::string>>& ro
     }
     const int first = row_count();
     beginInsertRows({}, first, first + static_cast<int>(rows.size()) - 1);
-    rows_.reserve(rows_.size() + rows.size());
+    TextRows& store = own_rows();
     for (const auto& row : rows) {
-        QVector<QString> cells(column_count());
-        for (int c = 0; c < column_count() && c < static_cast<int>(row.size()); ++c) {
-            cells[c] = QString::fromStdString(row[static_cast<size_t>(c)]);
+        store.add_row(row);
+        if (!order_.empty()) {
+            order_.push_back(static_cast<uint32_t>(order_.size()));
         }
-        rows_.push_back(std::move(cells));
     }
     endInsertRows();
 }
@@ -49,7 +73,7 @@ std::string TextTableModel::cell(int row, int column) const {
     if (row < 0 || row >= row_count() || column < 0 || column >= column_count()) {
         return {};
     }
-    return rows_[static_cast<size_t>(row)][column].toStdString();
+    return std::string(text(row, column));
 }
 
 std::vector<std::string> TextTableModel::row_cells(int row) const {
@@ -68,7 +92,7 @@ void TextTableModel::set_cell(int row, int column, const std::string& text) {
     if (row < 0 || row >= row_count() || column < 0 || column >= column_count()) {
         return;
     }
-    rows_[static_cast<size_t>(row)][column] = QString::fromStdString(text);
+    own_rows().set_cell(stored_row(row), column, text);
     emit dataChanged(index(row, column), index(row, column));
 }
 
@@ -87,12 +111,12 @@ QVariant TextTableModel::data(const QModelIndex& index, int role) const {
     switch (role) {
         case Qt::DisplayRole:
         case Qt::ToolTipRole:
-            return rows_[static_cast<size_t>(index.row())][index.column()];
+            return qtext(text(index.row(), index.column()));
         case Qt::TextAlignmentRole:
             return alignment_of(columns_[static_cast<size_t>(index.column())]);
         case SortRole: {
             const ListSortKey key =
-                list_sort_key(cell(index.row(), index.column()),
+                list_sort_key(text(index.row(), index.column()),
                               columns_[static_cast<size_t>(index.column())].kind);
             return key.is_number ? QVariant(key.number)
                                  : QVariant(QString::fromStdString(key.text));
@@ -116,27 +140,27 @@ QVariant TextTableModel::headerData(int section, Qt::Orientation orientation, in
 }
 
 void TextTableModel::sort(int column, Qt::SortOrder order) {
-    if (column < 0 || column >= column_count() || rows_.size() < 2) {
+    if (column < 0 || column >= column_count() || row_count() < 2) {
         return;
     }
     const CellKind kind = columns_[static_cast<size_t>(column)].kind;
     std::vector<ListSortKey> keys;
-    keys.reserve(rows_.size());
-    for (const auto& row : rows_) {
-        keys.push_back(list_sort_key(row[column].toStdString(), kind));
+    keys.reserve(static_cast<size_t>(row_count()));
+    for (int row = 0; row < row_count(); ++row) {
+        keys.push_back(list_sort_key(text(row, column), kind));
     }
     const std::vector<int> order_of_rows = sorted_order(keys, order == Qt::DescendingOrder);
 
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    std::vector<QVector<QString>> sorted;
-    sorted.reserve(rows_.size());
-    std::vector<int> new_row_of(rows_.size());
+    // The shown order changes, not the stored rows: a store handed over by a
+    // query stays as it came.
+    std::vector<uint32_t> sorted(order_of_rows.size());
+    std::vector<int> new_row_of(order_of_rows.size());
     for (size_t i = 0; i < order_of_rows.size(); ++i) {
-        const auto old_row = static_cast<size_t>(order_of_rows[i]);
-        sorted.push_back(std::move(rows_[old_row]));
-        new_row_of[old_row] = static_cast<int>(i);
+        sorted[i] = static_cast<uint32_t>(stored_row(order_of_rows[i]));
+        new_row_of[static_cast<size_t>(order_of_rows[i])] = static_cast<int>(i);
     }
-    rows_ = std::move(sorted);
+    order_ = std::move(sorted);
     // The selection and the current row follow their rows.
     const QModelIndexList before = persistentIndexList();
     QModelIndexList after;

@@ -2,15 +2,19 @@
 
 #include <QAbstractTableModel>
 #include <QString>
-#include <QVector>
+#include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "chrome/list_column.h"
+#include "core/text_rows.h"
 
 // The rows of texts behind every list of the program. Queries fill it,
-// exports and receipts read it; views only show it.
+// exports and receipts read it; views only show it. The texts stay UTF-8 in
+// one TextRows store, which a query can hand over whole; a cell becomes a
+// QString only when a view asks for it.
 class TextTableModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -23,10 +27,14 @@ public:
     explicit TextTableModel(std::span<const ListColumn> columns, QObject* parent = nullptr);
 
     const std::vector<ListColumn>& columns() const { return columns_; }
-    int row_count() const { return static_cast<int>(rows_.size()); }
+    int row_count() const { return static_cast<int>(rows_->size()); }
     int column_count() const { return static_cast<int>(columns_.size()); }
 
     void clear_rows();
+    // Shows these rows instead of the present ones, without copying them
+    // (the store is copied only when it is changed while still shared).
+    // Rows of another width are taken as append_rows takes them.
+    void set_rows(std::shared_ptr<const TextRows> rows);
     // Appends rows of UTF-8 texts; missing cells are empty, extra ones dropped.
     void append_rows(const std::vector<std::vector<std::string>>& rows);
     void append_row(const std::vector<std::string>& row);
@@ -46,6 +54,18 @@ public:
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
 
 private:
+    // The stored row shown as row.
+    size_t stored_row(int row) const {
+        return order_.empty() ? static_cast<size_t>(row) : order_[static_cast<size_t>(row)];
+    }
+    std::string_view text(int row, int column) const {
+        return rows_->cell(stored_row(row), column);
+    }
+    // The store, made the model's own before it is changed.
+    TextRows& own_rows();
+
     std::vector<ListColumn> columns_;
-    std::vector<QVector<QString>> rows_;
+    std::shared_ptr<const TextRows> rows_;
+    // Shown row to stored row once sorted; empty while in stored order.
+    std::vector<uint32_t> order_;
 };

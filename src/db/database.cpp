@@ -87,23 +87,34 @@ int column_by_name(const RecordSet* records, std::string_view name) {
     return -1;
 }
 
-// The raw GBK bytes of a field; false when the read must fail. A NULL value
-// gives is_null true.
+// The raw GBK bytes of a field of a row; false outside the result. A NULL
+// value gives is_null true.
+bool field_of_row(const RecordSet* records, size_t row, int column, std::string_view& bytes,
+                  bool& is_null) {
+    if (!records || column < 0 || static_cast<size_t>(column) >= records->column_names.size() ||
+        row >= records->rows.size()) {
+        return false;
+    }
+    size_t columns = records->column_names.size();
+    const char* data = records->rows[row][column];
+    is_null = data == nullptr;
+    bytes = is_null ? std::string_view()
+                    : std::string_view(
+                          data, records->lengths[row * columns + static_cast<size_t>(column)]);
+    return true;
+}
+
+// The raw GBK bytes of a field under the cursor; false when the read must
+// fail. A NULL value gives is_null true.
 bool raw_field(const RecordSet* records, int column, std::string_view& bytes, bool& is_null) {
-    if (!records || column < 0 || static_cast<size_t>(column) >= records->column_names.size()) {
+    if (!records) {
         return false;
     }
     long row = current_row(records);
     if (row < 0) {
         return false;
     }
-    size_t columns = records->column_names.size();
-    const char* data = records->rows[static_cast<size_t>(row)][column];
-    is_null = data == nullptr;
-    bytes = is_null ? std::string_view()
-                    : std::string_view(data, records->lengths[static_cast<size_t>(row) * columns +
-                                                              static_cast<size_t>(column)]);
-    return true;
+    return field_of_row(records, static_cast<size_t>(row), column, bytes, is_null);
 }
 
 // The GBK bytes of a value escaped for the connection, appended to wire;
@@ -596,4 +607,13 @@ void db_set_statement_observer(std::function<void(std::string_view)> observer) {
     std::lock_guard lock(observer_mutex);
     statement_observer = std::move(observer);
     observer_set.store(static_cast<bool>(statement_observer), std::memory_order_release);
+}
+
+int db_column_index(const RecordSet* records, std::string_view column) {
+    return records ? column_by_name(records, column) : -1;
+}
+
+bool db_field_bytes(const RecordSet* records, int64_t row, int column, std::string_view& gbk,
+                    bool& is_null) {
+    return row >= 0 && field_of_row(records, static_cast<size_t>(row), column, gbk, is_null);
 }

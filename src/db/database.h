@@ -105,6 +105,14 @@ bool db_read_field(const RecordSet* records, int column, std::string& value);
 bool db_read_field(const RecordSet* records, int column, int& value);
 bool db_read_field(const RecordSet* records, int column, float& value);
 
+// For walking a large result without the cursor: the index of the first
+// column named exactly so (-1 when there is none), and the GBK bytes of a
+// field of a row (0-based) as stored, without a copy; NULL gives no bytes
+// and is_null. False outside the result. The bytes live as long as the set.
+int db_column_index(const RecordSet* records, std::string_view column);
+bool db_field_bytes(const RecordSet* records, int64_t row, int column, std::string_view& gbk,
+                    bool& is_null);
+
 RecordSet* db_find_records(DbConnection* connection, std::string_view table,
                            std::string_view columns, std::string_view condition,
                            std::string_view order);

@@ -352,6 +352,45 @@ std::string display_time_text(std::string_view stored, const ClockStyle& clock) 
            (clock.designator_first ? designator + " " + time : time + " " + designator);
 }
 
+void DisplayTimeWriter::append(std::string_view stored, std::string& out) {
+    // Only ten plain digits on a 24-hour clock take the short way: there the
+    // text is the day's date part and HH:mm:ss of the second in the day.
+    bool plain = clock_.is_24_hour && stored.size() == 10;
+    long long seconds = 0;
+    for (size_t i = 0; plain && i < stored.size(); ++i) {
+        plain = is_digit(stored[i]);
+        seconds = seconds * 10 + (stored[i] - '0');
+    }
+    if (!plain) {
+        out += display_time_text(stored, clock_);
+        return;
+    }
+    const long long local = seconds + kServiceOffsetSeconds;
+    const long long day = local / 86400;
+    if (day != day_) {
+        const std::string text = display_time_text(stored, clock_);
+        out += text;
+        day_ = -1;
+        if (text.size() > 8) {
+            date_part_ = text.substr(0, text.size() - 8);
+            day_ = day;
+        }
+        return;
+    }
+    const auto in_day = static_cast<int>(local % 86400);
+    const int parts[3] = {in_day / 3600, in_day / 60 % 60, in_day % 60};
+    char time[8] = {};
+    for (int i = 0; i < 3; ++i) {
+        time[i * 3] = static_cast<char>('0' + parts[i] / 10);
+        time[i * 3 + 1] = static_cast<char>('0' + parts[i] % 10);
+        if (i < 2) {
+            time[i * 3 + 2] = ':';
+        }
+    }
+    out += date_part_;
+    out.append(time, 8);
+}
+
 std::string format_by_picture(const DateTime& t, std::string_view date_picture,
                               std::string_view time_picture, bool force_24_hour) {
     if (!t.is_valid()) {

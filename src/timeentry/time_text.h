@@ -3,6 +3,7 @@
 #include <ctime>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "timeentry/clock_format.h"
 #include "timeentry/date_time.h"
@@ -50,6 +51,22 @@ std::string display_time_text(std::string_view stored);
 std::string display_time_text(std::string_view stored, const ClockStyle& clock);
 // The same on a 24-hour clock, or on a 12-hour clock with "AM" and "PM".
 std::string display_time_text(std::string_view stored, bool clock_24_hour);
+
+// display_time_text for many stored times one after the other (a listing):
+// the date part of the day last shown is kept, so that the times of one day
+// cost a few divisions each instead of the picture's expansion. Gives the
+// same texts as display_time_text with the same clock.
+class DisplayTimeWriter {
+public:
+    explicit DisplayTimeWriter(ClockStyle clock) : clock_(std::move(clock)) {}
+    // Appends the display text of stored to out.
+    void append(std::string_view stored, std::string& out);
+
+private:
+    ClockStyle clock_;
+    long long day_ = -1;
+    std::string date_part_;
+};
 
 // t through a date picture and a time picture, each used only when it has at
 // least 3 characters: yyyy (yy, y) year, M/MM month, d/dd day, H/HH hour

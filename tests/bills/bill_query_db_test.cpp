@@ -3,9 +3,13 @@
 #include <algorithm>
 #include <map>
 
+#include "bills/bill_columns.h"
 #include "bills/bill_query.h"
+#include "core/number_text.h"
 #include "core/session.h"
+#include "db/database.h"
 #include "support/test_database.h"
+#include "timeentry/time_text.h"
 
 namespace {
 
@@ -324,6 +328,125 @@ TEST_F(BillQueryDb, payment_rows_show_the_stored_texts_in_the_list_columns) {
               (BillRow{shop_, "支付宝", order("failed"), "3.00", "2026-3-07 15:30:05", "李四",
                        "0.30", "顾客", "星河一号店", "0002"}));
     EXPECT_EQ(failed.total, "3");
+}
+
+// The rows as a list filled through the record set's cursor shows them: each
+// named column read into its own text, the stored time through
+// display_time_text, the listed fee as a number.
+std::vector<BillRow> rows_read_by_cursor(DbConnection* db, const Statement& listing,
+                                         const std::vector<std::string>& columns, BillPage page,
+                                         const std::string& shopname) {
+    std::vector<BillRow> rows;
+    if (!db_execute(db, listing)) {
+        return rows;
+    }
+    RecordSetOwner records(db_store_result(db));
+    const ClockStyle clock = clock_style();
+    std::vector<std::string> held(columns.size());
+    for (int64_t i = 0; i < db_row_count(records.get()); ++i) {
+        BillRow row(page == BillPage::refunds ? static_cast<size_t>(RefundColumn::count)
+                                              : static_cast<size_t>(PaymentColumn::count));
+        for (size_t k = 0; k < columns.size(); ++k) {
+            db_read_field(records.get(), columns[k], held[k]);
+            row[k] = held[k];
+        }
+        if (page == BillPage::refunds) {
+            row[RefundColumn::shop_name] = shopname;
+        } else {
+            row[PaymentColumn::paid_at] = display_time_text(row[PaymentColumn::paid_at], clock);
+            if (page == BillPage::paid) {
+                row[PaymentColumn::fee] = number_text(text_to_number(row[PaymentColumn::fee]));
+            }
+        }
+        rows.push_back(std::move(row));
+        db_next_row(records.get());
+    }
+    return rows;
+}
+
+TEST_F(BillQueryDb, rows_hold_the_texts_a_cursor_reading_of_the_result_gives) {
+    // Names change and repeat, fees are NULL or set, times spread over the day.
+    const std::string names[] = {"张三", "张三", "李四", "Tom", "王五·六", "", "李四"};
+    for (int i = 0; i < 40; ++i) {
+        Payment p{"p" + std::to_string(i), i % 3 ? "支付宝" : "微信支付",
+                  std::to_string(i) + "." + std::to_string(i % 10)};
+        p.name = names[i % 7];
+        p.workid = i % 5 ? "00" + std::to_string(i % 5) : "";
+        p.time = 1772812800 + (i * 2203 + (i % 2) * 43199) % 86400;
+        p.status = i % 4 ? "已支付" : "未支付";
+        p.sxf = i % 3 ? "NULL" : "0." + std::to_string(i);
+        p.shouxufei = i % 2 ? "NULL" : "1.2";
+        p.chengdan = i % 2 ? "商户" : "";
+        p.shopname = i % 6 ? "星河一号店" : "星河二号店";
+        add_payment(p);
+    }
+    for (int i = 0; i < 5; ++i) {
+        run_sql(db_.get(),
+                "INSERT INTO lanbo_refund_log (shopid, out_trade_no, pay_class, pay_money, "
+                "pay_time, refund_time, refund_no, refund_money) VALUES ('" +
+                    shop_ + "','" + order("r" + std::to_string(i)) + "','" +
+                    (i % 2 ? "支付宝" : "微信支付") + "'," + std::to_string(i) + ".5,'" +
+                    (i % 2 ? "1772850000" : "2026-03-07 09:59:00") + "','2026-03-07 1" +
+                    std::to_string(i) + ":00:00','RF" + std::to_string(i) + "',1.5)");
+    }
+    const std::vector<std::string> payment_columns = {
+        "Shopid", "Payclass", "Shoppayid",         "Money",    "Time",
+        "Name",   "sxf",      "shouxufeichengdan", "Shopname", "Workid"};
+    std::vector<std::string> failed_columns = payment_columns;
+    failed_columns[PaymentColumn::fee] = "shouxufei";
+    const std::vector<std::string> refund_columns = {"shopid",       "pay_class", "out_trade_no",
+                                                     "pay_money",    "pay_time",  "refund_time",
+                                                     "refund_money", "refund_no"};
+    session_.fee_rate_zhifubao = std::nullopt;
+    session_.fee_rate_weixin = std::nullopt;
+    // A cursor reading, cell for cell, in the columns of each list.
+    auto by_cursor = [&](BillPage page, Channel channel) {
+        std::vector<BillRow> rows;
+        if (page == BillPage::paid) {
+            rows = rows_read_by_cursor(db_.get(),
+                                       paid_payments_statement(kStart, kEnd, shop_, channel, {}),
+                                       payment_columns, page, session_.shopname);
+        } else if (page == BillPage::failed) {
+            rows = rows_read_by_cursor(db_.get(),
+                                       failed_payments_statement(kStart, kEnd, shop_, channel),
+                                       failed_columns, page, session_.shopname);
+        } else {
+            rows = rows_read_by_cursor(
+                db_.get(), refunds_statement("2026-03-07 00:00:00", "2026-03-07 23:59:59", shop_),
+                refund_columns, page, session_.shopname);
+        }
+        // The list columns of the cursor reading are in the order read.
+        for (BillRow& row : rows) {
+            if (page == BillPage::refunds) {
+                BillRow placed(RefundColumn::count);
+                const int cells[] = {RefundColumn::shop_id,       RefundColumn::channel,
+                                     RefundColumn::order_number,  RefundColumn::amount,
+                                     RefundColumn::paid_at,       RefundColumn::refunded_at,
+                                     RefundColumn::refund_amount, RefundColumn::refund_number};
+                for (size_t k = 0; k < refund_columns.size(); ++k) {
+                    placed[static_cast<size_t>(cells[k])] = row[k];
+                }
+                placed[RefundColumn::shop_name] = session_.shopname;
+                row = placed;
+            }
+        }
+        return rows;
+    };
+    for (BillPage page : {BillPage::paid, BillPage::failed, BillPage::refunds}) {
+        for (Channel channel : {Channel::all_types, Channel::alipay, Channel::wechat}) {
+            const BillQueryResult r = query(page, channel);
+            const std::vector<BillRow> expected = by_cursor(page, channel);
+            ASSERT_FALSE(expected.empty())
+                << static_cast<int>(page) << " " << static_cast<int>(channel);
+            EXPECT_EQ(std::vector<BillRow>(r.rows.begin(), r.rows.end()), expected)
+                << static_cast<int>(page) << " " << static_cast<int>(channel);
+            std::string total;
+            for (const BillRow& row : expected) {
+                add_to_bill_total(total, row[3]);
+            }
+            EXPECT_EQ(r.total, total);
+        }
+    }
 }
 
 TEST_F(BillQueryDb, writes_the_fee_of_listed_alipay_and_wechat_payments_of_this_shop_only) {

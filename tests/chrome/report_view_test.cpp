@@ -59,6 +59,40 @@ TEST_F(ReportViewTest, a_title_click_sorts_amounts_by_value_and_keeps_the_select
     EXPECT_EQ(column(0), (std::vector<std::string>{"P9", "P8"}));
 }
 
+TEST_F(ReportViewTest, rows_handed_over_are_shown_sorted_and_changed_without_touching_the_store) {
+    auto store = std::make_shared<TextRows>(3);
+    store->add_row({"P1", "30", "张三"});
+    store->add_row({"P2", "4.5", ""});
+    store->add_row({"P3", "100", "王五"});
+    const std::shared_ptr<const TextRows> handed = store;
+    view_.rows()->set_rows(handed);
+    EXPECT_EQ(view_.horizontalHeader()->sortIndicatorSection(), -1);
+    EXPECT_EQ(view_.rows()->row_count(), 3);
+    EXPECT_EQ(view_.rows()->index(0, 2).data(Qt::DisplayRole).toString(), QStringLiteral("张三"));
+    EXPECT_EQ(view_.rows()->index(1, 2).data(Qt::DisplayRole).toString(), QString());
+
+    view_.selectRow(0);
+    view_.horizontalHeader()->setSortIndicator(1, Qt::AscendingOrder);
+    EXPECT_EQ(column(1), (std::vector<std::string>{"4.5", "30", "100"}));
+    EXPECT_EQ(view_.rows()->cell(view_.selected_row(), 0), "P1");
+    EXPECT_EQ(view_.rows()->row_cells(2), (std::vector<std::string>{"P3", "100", "王五"}));
+
+    // Rows added and a cell changed after sorting stay where they are shown.
+    view_.rows()->append_rows({{"P4", "1", "李四"}});
+    view_.rows()->set_cell(0, 2, "改");
+    EXPECT_EQ(column(0), (std::vector<std::string>{"P2", "P1", "P3", "P4"}));
+    EXPECT_EQ(column(2), (std::vector<std::string>{"改", "张三", "王五", "李四"}));
+    // The store the query handed over is still as it came.
+    EXPECT_EQ(store->size(), 3u);
+    EXPECT_EQ(store->row(1), (std::vector<std::string>{"P2", "4.5", ""}));
+
+    // A store of another width is taken as appended rows are.
+    auto narrow = std::make_shared<TextRows>(2);
+    narrow->add_row({"N1", "5"});
+    view_.rows()->set_rows(narrow);
+    EXPECT_EQ(view_.rows()->row_cells(0), (std::vector<std::string>{"N1", "5", ""}));
+}
+
 TEST_F(ReportViewTest, ctrl_c_copies_the_selected_rows_with_the_header) {
     view_.setFocus();
     view_.selectRow(2);

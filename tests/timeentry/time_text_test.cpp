@@ -190,6 +190,33 @@ TEST(DisplayTimeText, ten_characters_are_service_seconds_in_the_locale_clock) {
     }
 }
 
+TEST(DisplayTimeWriter, writes_what_display_time_text_writes_one_time_after_another) {
+    // Days, midnights and the odd texts in a row, as a listing meets them.
+    std::vector<std::string> stored = {"1736381103",    "1736424303", "1736352303", "1736395503",
+                                       "1736438399",    "1736438400", "1736438401", "0000000000",
+                                       "abcdefghij",    "17363811xx", "  12345678", "-999999999",
+                                       "2147483648",    "9999999999", "1736381103", "",
+                                       "1736381103000", "1736381104", "0000086399"};
+    for (long long t = 1772812800; t < 1772812800 + 3 * 86400; t += 3607) {
+        stored.push_back(std::to_string(t));
+    }
+    ClockStyle twelve;
+    twelve.is_24_hour = false;
+    ClockStyle twelve_first = twelve;
+    twelve_first.am = "上午";
+    twelve_first.pm = "下午";
+    twelve_first.designator_first = true;
+    for (const ClockStyle& clock : {ClockStyle{}, twelve, twelve_first}) {
+        DisplayTimeWriter writer(clock);
+        for (const std::string& text : stored) {
+            std::string out = "previous cell";
+            writer.append(text, out);
+            EXPECT_EQ(out, "previous cell" + display_time_text(text, clock))
+                << text << (clock.is_24_hour ? " 24" : " 12");
+        }
+    }
+}
+
 // Sets the machine's zone for one test and puts the old one back.
 class ZoneTest : public testing::Test {
 protected:
