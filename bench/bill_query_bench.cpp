@@ -8,11 +8,13 @@
 //
 //   bill_query_bench [payments]
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <string>
+#include <vector>
 
 #include "bills/bill_query.h"
 #include "core/deploy_settings.h"
@@ -86,39 +88,74 @@ int main(int argc, char** argv) {
     query.channel = Channel::alipay;
     query.staff_text = "全部员工";
 
-    start = Clock::now();
-    const BillQueryResult result = run_bill_query(session, query);
-    const double query_s = seconds_since(start);
+    // Each figure the median of five runs.
+    const int runs = 5;
+    auto median = [](std::vector<double> times) {
+        std::sort(times.begin(), times.end());
+        return times[times.size() / 2];
+    };
+    BillQueryResult result;
+    std::vector<double> times;
+    for (int run = 0; run < runs; ++run) {
+        start = Clock::now();
+        result = run_bill_query(session, query);
+        times.push_back(seconds_since(start));
+    }
+    const double query_s = median(times);
     std::printf(
         "bill query, Alipay, all staff (listing, fee pass, fill, total): %zu rows, "
-        "total %s, %.3f s\n",
+        "total %s, median %.3f s\n",
         result.rows.size(), result.total.c_str(), query_s);
 
-    // The same rows without a fee pass, for the share of the fee updates.
+    // The same rows without a fee pass: the listing alone.
     BillQuery listing_only = query;
     listing_only.channel = Channel::all_types;
-    start = Clock::now();
-    const size_t listed = run_bill_query(session, listing_only).rows.size();
-    std::printf("bill query, all types (listing, fill, total; no fee pass): %zu rows, %.3f s\n",
-                listed, seconds_since(start));
+    times.clear();
+    size_t listed = 0;
+    for (int run = 0; run < runs; ++run) {
+        start = Clock::now();
+        listed = run_bill_query(session, listing_only).rows.size();
+        times.push_back(seconds_since(start));
+    }
+    const double listing_s = median(times);
+    std::printf(
+        "bill query, all types (listing, fill, total; no fee pass): %zu rows, median %.3f s\n",
+        listed, listing_s);
 
-    const std::string listing = paid_payments_statement(query.start_seconds, query.end_seconds,
-                                                        options.shopid, Channel::alipay, {})
-                                    .text();
-    const std::string client = "mariadb --no-defaults --default-character-set=gbk -h " +
-                               shell_quote(settings.db_host) + " -P " +
-                               std::to_string(settings.db_port) + " -u " + kPaymentsDbUser + " -p" +
-                               shell_quote(settings.payments_db_password) + " " + kPaymentsDbName +
-                               " -e " + shell_quote(listing) + " > /dev/null";
-    start = Clock::now();
-    const int status = std::system(client.c_str());
-    const double client_s = seconds_since(start);
-    if (status != 0) {
+    const std::string client =
+        "mariadb --no-defaults --default-character-set=gbk -h " + shell_quote(settings.db_host) +
+        " -P " + std::to_string(settings.db_port) + " -u " + kPaymentsDbUser + " -p" +
+        shell_quote(settings.payments_db_password) + " " + kPaymentsDbName + " -e ";
+    auto client_median = [&](const std::string& statement) {
+        std::vector<double> client_times;
+        for (int run = 0; run < runs; ++run) {
+            const auto client_start = Clock::now();
+            if (std::system((client + shell_quote(statement) + " > /dev/null").c_str()) != 0) {
+                return -1.0;
+            }
+            client_times.push_back(seconds_since(client_start));
+        }
+        return median(client_times);
+    };
+    const double client_s =
+        client_median(paid_payments_statement(query.start_seconds, query.end_seconds,
+                                              options.shopid, Channel::alipay, {})
+                          .text());
+    const double update_s = client_median(
+        listed_fee_update_statement(Channel::alipay, fee_rate_text(0.006f), query.start_seconds,
+                                    query.end_seconds, options.shopid)
+            .text());
+    if (client_s < 0 || update_s < 0) {
         std::fprintf(stderr, "the mariadb client failed\n");
         return 1;
     }
-    std::printf("mariadb client fetching the same rows: %.3f s\n", client_s);
-    std::printf("ratio query / client: %.1f\n", query_s / client_s);
+    std::printf("mariadb client fetching the same rows: median %.3f s\n", client_s);
+    std::printf("mariadb client sending the same fee update: median %.3f s\n", update_s);
+    std::printf("ratio listing / client: %.2f\n", listing_s / client_s);
+    std::printf("ratio query with fee pass / (listing + client's update): %.2f\n",
+                query_s / (listing_s + update_s));
+    std::printf("figure listing_ratio=%.3f\nfigure fee_ratio=%.3f\n", listing_s / client_s,
+                query_s / (listing_s + update_s));
 
     // The export of what was listed, header row first. A sheet numbers at
     // most 65536 rows: a longer list is refused and its first rows timed.
@@ -126,6 +163,7 @@ int main(int argc, char** argv) {
     table.push_back({"门店编号", "支付类型", "商户订单号", "金额", "支付时间", "操作人", "手续费",
                      "手续费承担", "门店名称", "操作人ID"});
     table.insert(table.end(), result.rows.begin(), result.rows.end());
+    result = BillQueryResult();
     start = Clock::now();
     const bool refused = !XlsWriter().save_table(table, "/tmp/xinghe-bench.xls");
     std::printf("export of %zu rows: %s in %.3f s\n", table.size() - 1,
@@ -147,6 +185,7 @@ int main(int argc, char** argv) {
         "export of %zu rows to .xls: XlsWriter %.3f s, same bytes with one buffered "
         "write %.3f s\n",
         table.size() - 1, writer_s, once_s);
+    std::printf("figure xls_ratio=%.3f\n", writer_s / once_s);
     std::remove("/tmp/xinghe-bench.xls");
     std::remove("/tmp/xinghe-bench-once.xls");
     return 0;

@@ -41,6 +41,23 @@ int main(int argc, char** argv) {
     std::printf("list of %d rows: filled in %lld ms, filled and painted in %lld ms\n", count,
                 static_cast<long long>(filled), static_cast<long long>(painted));
 
+    // A query's rows come as one store, handed over whole.
+    auto store = std::make_shared<TextRows>(PaymentColumn::count);
+    for (const auto& row : rows) {
+        store->add_row(row);
+    }
+    rows.clear();
+    rows.shrink_to_fit();
+    timer.restart();
+    list.rows()->set_rows(std::move(store));
+    const qint64 handed = timer.elapsed();
+    list.repaint();
+    QApplication::processEvents();
+    std::printf(
+        "list of %d rows: store handed over in %lld ms, handed over and painted in %lld "
+        "ms\n",
+        count, static_cast<long long>(handed), static_cast<long long>(timer.elapsed()));
+
     timer.restart();
     list.scrollToBottom();
     list.repaint();

@@ -13,6 +13,7 @@
 #include <iterator>
 #include <string>
 
+#include "export/csv_writer.h"
 #include "export/xls_writer.h"
 
 namespace {
@@ -70,6 +71,33 @@ int main(int argc, char** argv) {
     std::string once_path = folder + "/bench_once.xls";
     TextTable table = payment_table(rows);
     std::printf("table: header + %d rows x 10 columns\n", rows);
+
+    // .csv takes the whole list: save_csv beside its bytes written at once.
+    {
+        const std::string csv_path = folder + "/bench_writer.csv";
+        const std::string csv_once_path = folder + "/bench_once.csv";
+        auto csv_start = Clock::now();
+        const bool csv_saved = save_csv(table, csv_path);
+        const double csv_ms = milliseconds_since(csv_start);
+        csv_start = Clock::now();
+        const std::string csv = csv_bytes(table);
+        const double csv_encode_ms = milliseconds_since(csv_start);
+        csv_start = Clock::now();
+        const bool csv_once = write_once(csv_once_path, csv);
+        const double csv_once_ms = milliseconds_since(csv_start);
+        if (!csv_saved || !csv_once || read_all(csv_path) != csv) {
+            std::fprintf(stderr, "the two .csv files differ or could not be written\n");
+            return 1;
+        }
+        std::printf(
+            ".csv of %d rows: save_csv %.1f ms; same bytes encoded %.1f ms + one write "
+            "%.1f ms\n",
+            rows, csv_ms, csv_encode_ms, csv_once_ms);
+        std::printf("figure csv_ratio=%.3f\nfigure csv_rows=%d\n",
+                    csv_ms / (csv_encode_ms + csv_once_ms), rows);
+        std::remove(csv_path.c_str());
+        std::remove(csv_once_path.c_str());
+    }
 
     // Row numbers are 16-bit words: a longer list is refused, without
     // writing, and the largest list a sheet can number is timed instead.

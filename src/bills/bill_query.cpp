@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
+#include <unordered_map>
 #include <utility>
 
 #include "bills/bill_columns.h"
@@ -75,19 +77,32 @@ bool is_seconds_text(std::string_view text) {
 static_assert(static_cast<int>(PaymentColumn::amount) == static_cast<int>(RefundColumn::amount));
 constexpr int kAmountCell = PaymentColumn::amount;
 
-// A column's last GBK value and its UTF-8 text: a listing repeats the same
-// channel, shop and cashier names row after row, and each is converted once.
-struct ConvertedText {
-    std::string gbk;
-    std::string utf8;
-
+// A column's GBK values and their UTF-8 texts: a listing repeats the same
+// channels, shops and cashier names row after row, and each is converted
+// once. Bounded, so that a column of distinct texts costs no more memory.
+class ConvertedTexts {
+public:
     std::string_view of(std::string_view bytes) {
-        if (bytes != gbk) {
-            gbk.assign(bytes);
-            utf8 = from_gbk(bytes);
+        if (auto found = texts_.find(bytes); found != texts_.end()) {
+            return found->second;
         }
-        return utf8;
+        if (texts_.size() >= kMaxTexts) {
+            last_ = from_gbk(bytes);
+            return last_;
+        }
+        return texts_.emplace(std::string(bytes), from_gbk(bytes)).first->second;
     }
+
+private:
+    static constexpr size_t kMaxTexts = 512;
+    struct Hash {
+        using is_transparent = void;
+        size_t operator()(std::string_view text) const {
+            return std::hash<std::string_view>()(text);
+        }
+    };
+    std::unordered_map<std::string, std::string, Hash, std::equal_to<>> texts_;
+    std::string last_;
 };
 
 // Fills result.rows straight from the stored result, each cell converted
@@ -103,9 +118,8 @@ bool fill_rows(const RecordSet* records, const std::array<CellSource, N>& source
     }
     const int64_t count = db_row_count(records);
     result.rows = TextRows(cell_count);
-    // About the bytes of a listed payment; the buffer grows past it if need be.
-    result.rows.reserve(static_cast<size_t>(count), static_cast<size_t>(count) * 112);
-    std::vector<ConvertedText> converted(static_cast<size_t>(cell_count));
+    result.rows.reserve(static_cast<size_t>(count), 0);
+    std::vector<ConvertedTexts> converted(static_cast<size_t>(cell_count));
     // Read once: the locale's clock costs more to look up than a row to fill.
     DisplayTimeWriter times(clock_style());
     std::string& out = result.rows.open_cell_text();
@@ -132,9 +146,17 @@ bool fill_rows(const RecordSet* records, const std::array<CellSource, N>& source
                 return false;
             }
         }
+        if (i == 0) {
+            // Rows of one listing are about as long as its first: room for
+            // all of them at once, so that the buffer is not copied as it grows.
+            result.rows.reserve(static_cast<size_t>(count),
+                                out.size() * static_cast<size_t>(count) * 5 / 4);
+        }
         add_to_bill_total(result.total, result.rows.cell(static_cast<size_t>(i), kAmountCell));
     }
-    result.rows.shrink_to_fit();
+    if (out.capacity() > out.size() + out.size() / 4) {
+        result.rows.shrink_to_fit();
+    }
     return true;
 }
 
