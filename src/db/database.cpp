@@ -8,6 +8,7 @@
 
 #include "core/number_text.h"
 #include "core/text_encoding.h"
+#include "db/db_failure_report.h"
 
 struct DbConnection {
     MYSQL* mysql = nullptr;
@@ -136,6 +137,7 @@ bool render_for_wire(MYSQL* mysql, const Statement& statement, std::string& wire
 bool send(DbConnection* connection, const std::string& wire) {
     discard_pending(connection);
     if (mysql_real_query(connection->mysql, wire.data(), wire.size()) != 0) {
+        report_statement_failure(connection->mysql, wire);
         return false;
     }
     connection->result_pending = mysql_field_count(connection->mysql) > 0;
@@ -159,6 +161,7 @@ DbConnection* db_connect(const std::string& host, const std::string& user,
     mysql_options(mysql, MYSQL_OPT_RECONNECT, &reconnect);
     if (!mysql_real_connect(mysql, host.c_str(), user.c_str(), password.c_str(), database.c_str(),
                             static_cast<unsigned int>(port), nullptr, 0)) {
+        report_connect_failure(mysql, host, port, database);
         mysql_close(mysql);
         return nullptr;
     }
