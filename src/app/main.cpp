@@ -1,5 +1,6 @@
 #include <QApplication>
 
+#include "chrome/failure_log_file.h"
 #include "core/deploy_settings.h"
 #include "core/program.h"
 #include "login/login_window.h"
@@ -7,6 +8,9 @@
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    // Ties the windows to the menu entry and its icon (Wayland, task bars).
+    QGuiApplication::setDesktopFileName(QStringLiteral(XINGHE_APP_ID));
+    install_failure_log(default_failure_log_path());
     register_exit_cleanup();
     use_deploy_settings(load_deploy_settings());
 
