@@ -9,8 +9,10 @@
 #include <QDir>
 #include <QImage>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPixmap>
 #include <QTest>
+#include <QTimer>
 #include <cstdio>
 
 #include "bills/fee_rate_window.h"
@@ -115,6 +117,19 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "screenshots: the sign-in did not reach the main window\n");
         return 1;
     }
+
+    // A message in the way of a picture means the demo did not work out:
+    // say what it was and go on without waiting for a click.
+    QTimer message_watch;
+    QObject::connect(&message_watch, &QTimer::timeout, [] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            std::fprintf(stderr, "screenshots: message \"%s\"\n", qPrintable(box->text()));
+            ++failures;
+            box->reject();
+        }
+    });
+    message_watch.start(500);
+    click(main, "单选框3");  // all channels
 
     struct Page {
         const char* start_box;
