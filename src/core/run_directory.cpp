@@ -103,7 +103,14 @@ std::string find_run_directory(const RunDirectoryPlaces& places) {
     if (file_exists(joined(places.program_folder, "version.json"))) {
         return places.program_folder;
     }
-    const std::string folder = joined(places.data_home, kProgramFolderName);
+    return joined(places.data_home, kProgramFolderName);
+}
+
+std::string prepare_run_directory(const RunDirectoryPlaces& places) {
+    const std::string folder = find_run_directory(places);
+    if (!places.run_dir_variable.empty() || folder == places.program_folder) {
+        return folder;
+    }
     if (!make_private_folder(folder)) {
         // Writes there then fail quietly, as in any folder that cannot be written.
         report_failure(FailureArea::file, "the run directory " + folder + " could not be made");

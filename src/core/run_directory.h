@@ -28,11 +28,14 @@ struct RunDirectoryPlaces {
 };
 RunDirectoryPlaces current_run_directory_places();
 
-// The run directory for those places. The user's own folder is created
-// (mode 0700) when missing, and its version.json made the installed copy's
-// bytes whenever they differ, so an upgraded package is not taken for an old
-// one.
+// The run directory for those places; nothing is made.
 std::string find_run_directory(const RunDirectoryPlaces& places);
+
+// The same, made ready at start-up when it is the user's own folder:
+// created (mode 0700) when missing, and its version.json made the installed
+// copy's bytes whenever they differ, so an upgraded package is not taken for
+// an old one. The program calls it once, before anything reads a run file.
+std::string prepare_run_directory(const RunDirectoryPlaces& places);
 
 // The updater the version check hands over to: updata in the run directory,
 // else the one the package installs.

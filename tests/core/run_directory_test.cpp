@@ -60,6 +60,7 @@ TEST_F(RunDirectoryTest, the_variable_names_the_run_directory_whatever_else_is_t
     places_.run_dir_variable = (root_ / "chosen").string() + "//";
 
     EXPECT_EQ(find_run_directory(places_), (root_ / "chosen").string());
+    EXPECT_EQ(prepare_run_directory(places_), (root_ / "chosen").string());
     EXPECT_FALSE(fs::exists(places_.data_home)) << "no folder of the user's made";
 }
 
@@ -67,6 +68,7 @@ TEST_F(RunDirectoryTest, a_portable_copy_runs_in_its_own_folder) {
     write(root_ / "usr/bin/version.json", "[system]\r\nversion=1.9\r\n");
 
     EXPECT_EQ(find_run_directory(places_), places_.program_folder);
+    EXPECT_EQ(prepare_run_directory(places_), places_.program_folder);
     EXPECT_FALSE(fs::exists(places_.data_home));
     EXPECT_EQ(read(root_ / "usr/bin/version.json"), "[system]\r\nversion=1.9\r\n");
 }
@@ -74,7 +76,9 @@ TEST_F(RunDirectoryTest, a_portable_copy_runs_in_its_own_folder) {
 TEST_F(RunDirectoryTest, an_installed_program_runs_in_a_private_folder_of_the_user) {
     const std::set<std::string> before = program_folder_entries();
 
-    const std::string dir = find_run_directory(places_);
+    EXPECT_EQ(find_run_directory(places_), (root_ / "home/.local/share/xinghe").string());
+    EXPECT_FALSE(fs::exists(places_.data_home)) << "finding makes nothing";
+    const std::string dir = prepare_run_directory(places_);
 
     const fs::path expected = root_ / "home/.local/share/xinghe";
     EXPECT_EQ(dir, expected.string());
@@ -87,15 +91,15 @@ TEST_F(RunDirectoryTest, an_installed_program_runs_in_a_private_folder_of_the_us
 
     // A later start keeps what the user's folder holds.
     write(expected / "Conf.ini", "[Conf]\r\nUID=1\r\n");
-    EXPECT_EQ(find_run_directory(places_), expected.string());
+    EXPECT_EQ(prepare_run_directory(places_), expected.string());
     EXPECT_EQ(read(expected / "Conf.ini"), "[Conf]\r\nUID=1\r\n");
 }
 
 TEST_F(RunDirectoryTest, an_upgraded_package_brings_its_version_into_the_users_folder) {
-    const fs::path version = fs::path(find_run_directory(places_)) / "version.json";
+    const fs::path version = fs::path(prepare_run_directory(places_)) / "version.json";
     write(places_.installed_version_file, "[system]\r\nversion=2.0.5\r\n");
 
-    find_run_directory(places_);
+    prepare_run_directory(places_);
 
     EXPECT_EQ(read(version), "[system]\r\nversion=2.0.5\r\n");
 }
@@ -105,7 +109,7 @@ TEST_F(RunDirectoryTest, an_existing_users_folder_is_used_as_it_is) {
     fs::permissions(root_ / "home/.local/share/xinghe",
                     fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
 
-    const std::string dir = find_run_directory(places_);
+    const std::string dir = prepare_run_directory(places_);
 
     EXPECT_EQ(read(fs::path(dir) / "version.json"), kInstalledVersion);
 }
