@@ -89,7 +89,7 @@ RunDirectoryPlaces current_run_directory_places() {
     places.installed_version_file =
         joined(joined(places.program_folder, XINGHE_INSTALLED_DATA_FROM_BIN), "version.json");
     places.data_home = environment("XDG_DATA_HOME");
-    // The base directory specification: a relative path is to be ignored.
+    // XDG base directories: a relative one is ignored.
     if (places.data_home.empty() || places.data_home.front() != '/') {
         places.data_home = joined(environment("HOME"), ".local/share");
     }
