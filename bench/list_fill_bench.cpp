@@ -1,6 +1,7 @@
 // Times how long the window thread is held when a bill list receives
 // 100 000 rows: the rows appended to the list's model, then the list
-// painted once (offscreen).
+// painted once (offscreen); then the rows sorted by amount by a click on
+// the column title (target: under 300 ms).
 //
 //   list_fill_bench [rows]
 
@@ -20,8 +21,9 @@ int main(int argc, char** argv) {
     std::vector<std::vector<std::string>> rows;
     rows.reserve(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) {
-        rows.push_back({"10086", "支付宝", "P10086T1772812800N" + std::to_string(i), "123.45",
-                        "2026-3-07 09:05:00", "张三", "0.47", "商户承担", "星河演示门店", "D0001"});
+        rows.push_back({"10086", "支付宝", "P10086T1772812800N" + std::to_string(i),
+                        std::to_string((i * 7919) % 100000) + ".45", "2026-3-07 09:05:00", "张三",
+                        "0.47", "商户承担", "星河演示门店", "D0001"});
     }
     ReportView list(kPaymentListColumns);
     list.resize(911, 266);
@@ -44,6 +46,13 @@ int main(int argc, char** argv) {
     list.repaint();
     QApplication::processEvents();
     std::printf("scrolled to the last row and painted in %lld ms\n",
+                static_cast<long long>(timer.elapsed()));
+
+    timer.restart();
+    list.sortByColumn(PaymentColumn::amount, Qt::AscendingOrder);
+    list.repaint();
+    QApplication::processEvents();
+    std::printf("sorted by amount and painted in %lld ms\n",
                 static_cast<long long>(timer.elapsed()));
     return 0;
 }

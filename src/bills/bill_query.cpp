@@ -78,7 +78,7 @@ template <size_t N>
 void fill_rows(RecordSet* records, const std::array<CellSource, N>& sources, size_t cell_count,
                BillPage page, const std::string& shopname, BillQueryResult& result) {
     // Read once: the locale's clock costs more to look up than a row to fill.
-    const bool clock_24_hour = clock_is_24_hour();
+    const ClockStyle clock = clock_style();
     int64_t count = db_row_count(records);
     result.rows.reserve(static_cast<size_t>(count));
     std::string held[N];
@@ -92,7 +92,7 @@ void fill_rows(RecordSet* records, const std::array<CellSource, N>& sources, siz
             row[RefundColumn::shop_name] = shopname;
         } else {
             std::string& paid_at = row[PaymentColumn::paid_at];
-            paid_at = display_time_text(paid_at, clock_24_hour);
+            paid_at = display_time_text(paid_at, clock);
             if (page == BillPage::paid) {
                 std::string& fee = row[PaymentColumn::fee];
                 fee = number_text(text_to_number(fee));
@@ -101,6 +101,34 @@ void fill_rows(RecordSet* records, const std::array<CellSource, N>& sources, siz
         add_to_bill_total(result.total, row[kAmountCell]);
         result.rows.push_back(std::move(row));
         db_next_row(records);
+    }
+}
+
+// One transaction, so that a stopped or broken pass leaves no fee of it
+// behind and reports exactly that. A single update the server refuses is
+// left as it is: the listing stands either way.
+FeePassOutcome write_fees_together(DbConnection* db, const std::vector<Statement>& updates) {
+    if (db_begin_transaction(db) != DbOutcome::done) {
+        db_rollback(db);
+        return FeePassOutcome::not_written;
+    }
+    for (const Statement& update : updates) {
+        const DbOutcome outcome = db_run(db, update, DbStatementKind::write);
+        if (outcome != DbOutcome::done && outcome != DbOutcome::refused) {
+            // Cancelled, or the connection went: the server drops the open
+            // transaction with it.
+            db_rollback(db);
+            return FeePassOutcome::not_written;
+        }
+    }
+    switch (db_commit(db)) {
+        case DbOutcome::done:
+            return FeePassOutcome::written;
+        case DbOutcome::outcome_unknown:
+            return FeePassOutcome::unknown;
+        default:
+            db_rollback(db);
+            return FeePassOutcome::not_written;
     }
 }
 
@@ -113,6 +141,10 @@ std::optional<Channel> channel_of_radios(const std::array<bool, 6>& radio_on) {
         }
     }
     return std::nullopt;
+}
+
+bool channel_has_fee(Channel channel) {
+    return channel == Channel::alipay || channel == Channel::wechat;
 }
 
 std::optional<float> fee_rate(const Session& session, Channel channel) {
@@ -165,7 +197,20 @@ BillQueryResult run_bill_query(const Session& session, const BillQuery& query) {
     }
     // Stored in full before any fee is written: the list shows the fees as
     // they were, the next query shows the new ones.
-    RecordSetOwner records(db_execute(db, statement) ? db_store_result(db) : nullptr);
+    RecordSetOwner records;
+    switch (db_run(db, statement, DbStatementKind::read)) {
+        case DbOutcome::done:
+            records.reset(db_store_result(db));
+            break;
+        case DbOutcome::cancelled:
+            result.cancelled = true;
+            return result;
+        case DbOutcome::unreachable:
+            result.server_unreachable = true;
+            break;
+        default:
+            break;
+    }
     if (!records) {
         result.listing_failed = true;
         return result;
@@ -188,15 +233,39 @@ BillQueryResult run_bill_query(const Session& session, const BillQuery& query) {
     if (query.page != BillPage::paid) {
         return result;
     }
+    if (!channel_has_fee(*query.channel) || result.rows.empty()) {
+        return result;
+    }
     std::optional<float> rate = fee_rate(session, *query.channel);
-    if (!rate || result.rows.empty()) {
+    if (!rate) {
+        result.fee_rate_missing = true;
         return result;
     }
     const std::optional<std::string> staff_name = staff_name_filter(query.staff_text);
     if (!staff_name) {
-        db_execute(db, listed_fee_update_statement(*query.channel, fee_rate_text(*rate),
-                                                   query.start_seconds, query.end_seconds,
-                                                   session.shopid));
+        // The same fee for the same rows whether it runs once or twice: after
+        // a lost connection this update may be sent again.
+        const DbOutcome fees = db_run(
+            db,
+            listed_fee_update_statement(*query.channel, fee_rate_text(*rate), query.start_seconds,
+                                        query.end_seconds, session.shopid),
+            DbStatementKind::idempotent_write);
+        switch (fees) {
+            case DbOutcome::done:
+                result.fee_pass = FeePassOutcome::written;
+                break;
+            case DbOutcome::refused:
+                // Refused by the server: left as it is, the listing stands.
+                break;
+            case DbOutcome::cancelled:
+                // "KILL QUERY" rolls the stopped update back whole.
+                result.cancelled = true;
+                result.fee_pass = FeePassOutcome::not_written;
+                break;
+            default:
+                result.fee_pass = FeePassOutcome::unknown;
+                break;
+        }
         return result;
     }
     // One cashier: the same order number may stand on another cashier's
@@ -206,11 +275,9 @@ BillQueryResult run_bill_query(const Session& session, const BillQuery& query) {
     for (const BillRow& row : result.rows) {
         shoppayids.push_back(row[PaymentColumn::order_number]);
     }
-    // A failed update is left as it is: the listing stands either way.
-    for (const Statement& update :
-         fee_update_statements(*query.channel, fee_rate_text(*rate), shoppayids,
-                               query.start_seconds, query.end_seconds, session.shopid)) {
-        db_execute(db, update);
-    }
+    result.fee_pass = write_fees_together(
+        db, fee_update_statements(*query.channel, fee_rate_text(*rate), shoppayids,
+                                  query.start_seconds, query.end_seconds, session.shopid));
+    result.cancelled = db_cancel_requested(db);
     return result;
 }

@@ -17,6 +17,8 @@ struct Session;
 enum class BillPage { paid = 0, failed = 1, refunds = 2 };
 
 inline constexpr std::string_view kChooseChannelMessage = "请选择查询类型！";
+inline constexpr std::string_view kFeeRateMissingMessage =
+    "未设置本渠道的手续费率，本次查询没有写入手续费。请点击窗口上方的“手续费”设置费率后再查询。";
 inline constexpr std::string_view kListingFailedMessage =
     "查询失败：未能从服务器读取账单，列表中没有显示任何记录。请检查网络连接后再查询。";
 
@@ -24,8 +26,12 @@ inline constexpr std::string_view kListingFailedMessage =
 // 单选框6 in that order; none when all are off.
 std::optional<Channel> channel_of_radios(const std::array<bool, 6>& radio_on);
 
+// Whether a channel's listed payments are charged a fee: Alipay and WeChat
+// Pay only.
+bool channel_has_fee(Channel channel);
 // The rate a channel's listed payments are charged: the shop's Alipay or
-// WeChat Pay rate; none for the other channels, which get no fee.
+// WeChat Pay rate; none for the other channels, which get no fee, and none
+// while the shop's rate is not set.
 std::optional<float> fee_rate(const Session& session, Channel channel);
 // The rate as the fee statement writes it (0.0038, 0.006, 0, 5e-005).
 std::string fee_rate_text(float rate);
@@ -50,6 +56,22 @@ struct BillQuery {
     std::string staff_text;
 };
 
+enum class FeePassOutcome {
+    none,  // no fee to write (other channels, no rows, listing failed)
+    written,
+    not_written,  // stopped or the server went away before it was applied
+    unknown,      // the connection went while it was being applied
+};
+
+inline constexpr std::string_view kServerUnreachableMessage =
+    "查询失败：无法连接服务器，列表中没有显示任何记录。请检查网络连接后再查询。";
+inline constexpr std::string_view kFeesNotWrittenMessage =
+    "手续费未能写入：与服务器的连接中断。请稍后重新查询，手续费会再次写入。";
+inline constexpr std::string_view kFeesUnknownMessage =
+    "与服务器的连接在写入手续费时中断，无法确定手续费是否已写入。请重新查询，手续费会再次写入。";
+
+inline constexpr std::string_view kFeesCancelledMessage = "查询已取消，本次的手续费没有写入。";
+
 struct BillQueryResult {
     // No channel chosen on a payment page: kChooseChannelMessage is due, no
     // statement was run and the list stays as it was.
@@ -58,11 +80,23 @@ struct BillQueryResult {
     // the list is emptied all the same, but it does not mean there are no
     // bills, and the user must be told.
     bool listing_failed = false;
+    // Alipay or WeChat Pay payments were listed while the shop's rate for
+    // the channel is not set: no fee was written, and the user must be told
+    // (kFeeRateMissingMessage).
+    bool fee_rate_missing = false;
     // The page's new list: PaymentColumn::count cells a payment,
     // RefundColumn::count a refund.
     std::vector<BillRow> rows;
     // "合计金额：" text.
     std::string total;
+    // The user stopped the query: nothing is to be shown and no fee was
+    // written.
+    bool cancelled = false;
+    // The listing failed because the server could not be reached (also after
+    // one attempt to connect again).
+    bool server_unreachable = false;
+    // What became of the fees of the listed payments.
+    FeePassOutcome fee_pass = FeePassOutcome::none;
 };
 
 // Runs the query of the page on session.payments_db. The listed cells show

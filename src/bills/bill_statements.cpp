@@ -169,3 +169,76 @@ std::vector<Statement> fee_update_statements(Channel channel, std::string_view r
     finish();
     return statements;
 }
+
+namespace {
+
+constexpr std::string_view kTakingsColumns =
+    "COUNT(*) AS payments, SUM(Money) AS amount, SUM(IFNULL(sxf,0)) AS fees";
+
+// " FROM qtx_shop_paylog WHERE Time between S and E and <status> and
+// Shopid='...'[ and Name='...']".
+void add_payments_condition(Statement& s, std::string_view start, std::string_view end,
+                            std::string_view status, std::string_view shopid,
+                            const std::optional<std::string>& staff_name) {
+    s << " FROM " << paylog::table << " WHERE Time between " << bare_value(start) << " and "
+      << bare_value(end) << status << quoted_text(shopid) << "'";
+    if (staff_name) {
+        s << " and Name='" << quoted_text(*staff_name) << "'";
+    }
+}
+
+constexpr std::string_view kPaid = " and status='已支付' and Shopid='";
+constexpr std::string_view kNotPaid = " and status!='已支付' and Shopid='";
+
+}  // namespace
+
+Statement takings_by_channel_statement(std::string_view start, std::string_view end,
+                                       std::string_view shopid,
+                                       const std::optional<std::string>& staff_name) {
+    Statement s;
+    s << "SELECT Payclass, " << kTakingsColumns;
+    add_payments_condition(s, start, end, kPaid, shopid, staff_name);
+    s << " GROUP BY Payclass ORDER BY Payclass";
+    return s;
+}
+
+Statement takings_by_cashier_statement(std::string_view start, std::string_view end,
+                                       std::string_view shopid,
+                                       const std::optional<std::string>& staff_name) {
+    Statement s;
+    s << "SELECT Name, Workid, " << kTakingsColumns;
+    add_payments_condition(s, start, end, kPaid, shopid, staff_name);
+    s << " GROUP BY Name, Workid ORDER BY Name, Workid";
+    return s;
+}
+
+Statement refund_totals_statement(std::string_view start_text, std::string_view end_text,
+                                  std::string_view shopid) {
+    Statement s;
+    s << "SELECT COUNT(*) AS refunds, IFNULL(SUM(refund_money),0) AS amount FROM "
+      << schema::refund_log::table << " WHERE refund_time between '" << quoted_text(start_text)
+      << "' and '" << quoted_text(end_text) << "' and shopid = '" << quoted_text(shopid) << "'";
+    return s;
+}
+
+Statement failed_count_statement(std::string_view start, std::string_view end,
+                                 std::string_view shopid,
+                                 const std::optional<std::string>& staff_name) {
+    Statement s;
+    s << "SELECT COUNT(*) AS payments";
+    add_payments_condition(s, start, end, kNotPaid, shopid, staff_name);
+    return s;
+}
+
+Statement takings_by_period_statement(std::string_view start, std::string_view end,
+                                      std::string_view shopid,
+                                      const std::optional<std::string>& staff_name,
+                                      int bucket_seconds) {
+    const std::string size = std::to_string(bucket_seconds);
+    Statement s;
+    s << "SELECT FLOOR((Time+28800)/" << bare_value(size)
+      << ") AS bucket, Payclass, SUM(Money) AS amount";
+    add_payments_condition(s, start, end, kPaid, shopid, staff_name);
+    s << " GROUP BY bucket, Payclass ORDER BY bucket, Payclass";
+    return s;
+}

@@ -53,3 +53,33 @@ std::vector<Statement> fee_update_statements(Channel channel, std::string_view r
 Statement listed_fee_update_statement(Channel channel, std::string_view rate_text,
                                       std::string_view start, std::string_view end,
                                       std::string_view shopid);
+
+// The reconciliation summary of a range, grouped on the server; nothing is
+// written. Payments follow the staff choice (a staff name, or none for all
+// staff) and every channel; refunds have no cashier and follow the range
+// only, as their listing does. Sums of Money and of the stored fee (sxf, a
+// missing fee counting 0) come back as exact decimal texts.
+
+// Payclass, count, amount, fee of the successful payments, one row a channel.
+Statement takings_by_channel_statement(std::string_view start, std::string_view end,
+                                       std::string_view shopid,
+                                       const std::optional<std::string>& staff_name);
+// Name, Workid, count, amount, fee of the successful payments, one row a
+// cashier.
+Statement takings_by_cashier_statement(std::string_view start, std::string_view end,
+                                       std::string_view shopid,
+                                       const std::optional<std::string>& staff_name);
+// Count and amount (refund_money) of the refunds of the range.
+Statement refund_totals_statement(std::string_view start_text, std::string_view end_text,
+                                  std::string_view shopid);
+// Count of the payments that did not succeed.
+Statement failed_count_statement(std::string_view start, std::string_view end,
+                                 std::string_view shopid,
+                                 const std::optional<std::string>& staff_name);
+// Bucket, Payclass, amount of the successful payments: a bucket is a day
+// (bucket_seconds 86400) or an hour (3600) of the service's UTC+8 clock,
+// numbered from 1970-01-01 00:00:00 of that clock.
+Statement takings_by_period_statement(std::string_view start, std::string_view end,
+                                      std::string_view shopid,
+                                      const std::optional<std::string>& staff_name,
+                                      int bucket_seconds);

@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -14,6 +15,7 @@
 #include "bills/bill_query.h"
 #include "bills/receipt_printing.h"
 #include "bills/receipt_text.h"
+#include "bills/reconciliation_window.h"
 #include "chrome/busy_work.h"
 #include "chrome/form_controls.h"
 #include "chrome/prompts.h"
@@ -21,9 +23,11 @@
 #include "chrome/report_view.h"
 #include "core/deploy_settings.h"
 #include "core/session.h"
+#include "db/database.h"
 #include "export/list_export.h"
 #include "staff/staff_choice.h"
 #include "timeentry/time_box.h"
+#include "timeentry/time_range.h"
 
 namespace {
 
@@ -98,7 +102,22 @@ BillsPage::BillsPage(QWidget* parent) : QWidget(parent) {
 
     connect(query_button_, &QPushButton::clicked, this, &BillsPage::run_query);
     connect(export_button_, &QPushButton::clicked, this, &BillsPage::export_paid_list);
+    // A left click anywhere in the list shows the selected refund's details:
+    // on a row, and below the last one too.
     connect(refund_list_, &QAbstractItemView::clicked, this, &BillsPage::show_refund_details);
+    refund_list_->viewport()->installEventFilter(this);
+    add_reconciliation_button(this);
+}
+
+bool BillsPage::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == refund_list_->viewport() && event->type() == QEvent::MouseButtonRelease) {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::LeftButton &&
+            !refund_list_->indexAt(mouse->position().toPoint()).isValid()) {
+            show_refund_details();
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void BillsPage::fill_staff_choice() {
@@ -110,10 +129,19 @@ void BillsPage::fill_staff_choice() {
 }
 
 void BillsPage::run_query() {
+    // A box that is no usable bound would list the whole history or nothing,
+    // and the fee pass would rewrite every past fee: refuse before anything
+    // runs. The refunds take the texts as they stand, but the same boxes.
+    const TimeRangeCheck range =
+        check_time_range(start_box_->text().toStdString(), end_box_->text().toStdString());
+    if (!range.range) {
+        show_message(this, QString::fromStdString(range.problem));
+        return;
+    }
     BillQuery query;
     query.page = static_cast<BillPage>(lists_->currentIndex());
-    query.start_seconds = box_unix_seconds(start_box_);
-    query.end_seconds = box_unix_seconds(end_box_);
+    query.start_seconds = range.range->start_seconds;
+    query.end_seconds = range.range->end_seconds;
     query.start_text = start_box_->text().toStdString();
     query.end_text = end_box_->text().toStdString();
     std::array<bool, 6> radio_on{};
@@ -126,8 +154,19 @@ void BillsPage::run_query() {
     BillQueryResult result;
     // The worker gets its own copy of the session's values.
     const Session shop = session();
-    run_busy_work(this, QStringLiteral("正在查询..."),
-                  [&] { result = run_bill_query(shop, query); });
+    DbConnection* db = shop.payments_db.get();
+    db_clear_cancel(db);
+    const bool finished = run_busy_work(
+        this, QStringLiteral("正在查询..."), [&] { result = run_bill_query(shop, query); },
+        [db] { db_cancel(db); });
+    db_clear_cancel(db);
+    if (!finished || result.cancelled) {
+        // Stopped by the user: the list stays as it was.
+        if (result.fee_pass == FeePassOutcome::not_written) {
+            show_message(this, qtext(kFeesCancelledMessage));
+        }
+        return;
+    }
     if (result.channel_missing) {
         show_message(this, qtext(kChooseChannelMessage));
         return;
@@ -141,7 +180,14 @@ void BillsPage::run_query() {
     export_button_->setEnabled(true);
     if (result.listing_failed) {
         // An empty list would otherwise read as a period without bills.
-        show_message(this, qtext(kListingFailedMessage));
+        show_message(this, qtext(result.server_unreachable ? kServerUnreachableMessage
+                                                           : kListingFailedMessage));
+    } else if (result.fee_rate_missing) {
+        show_message(this, qtext(kFeeRateMissingMessage));
+    } else if (result.fee_pass == FeePassOutcome::not_written) {
+        show_message(this, qtext(kFeesNotWrittenMessage));
+    } else if (result.fee_pass == FeePassOutcome::unknown) {
+        show_message(this, qtext(kFeesUnknownMessage));
     }
 }
 

@@ -33,6 +33,9 @@ public slots:
     // Prints the receipt of the selected successful payment.
     void print_selected_receipt();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void run_query();
     void export_paid_list();

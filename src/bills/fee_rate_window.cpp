@@ -40,6 +40,22 @@ FeeRateWindow::FeeRateWindow(QWidget* parent) : QDialog(parent) {
 
 void FeeRateWindow::save() {
     FeeRateTexts texts{zhifubao_->text().toStdString(), weixin_->text().toStdString()};
+    // A text that is no percentage would be stored and later read as no rate
+    // (or an absurd one): refuse it and keep what is stored.
+    const struct {
+        const std::string& text;
+        QLineEdit* box;
+        const char* name;
+    } typed[] = {{texts.zhifubao, zhifubao_, "支付宝"}, {texts.weixin, weixin_, "微信"}};
+    for (const auto& rate : typed) {
+        if (!is_acceptable_fee_percent(rate.text)) {
+            show_message(this, QStringLiteral("%1费率格式不正确：请填写 0 到 100 之间的百分数，"
+                                              "例如 0.38（不填则不写入手续费）。未保存任何费率。")
+                                   .arg(QString::fromUtf8(rate.name)));
+            rate.box->setFocus();
+            return;
+        }
+    }
     if (!save_fee_rates(session(), texts)) {
         // The rates are in force, but the next start would read the old ones:
         // say so instead of reporting success.

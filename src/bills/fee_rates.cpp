@@ -5,12 +5,55 @@
 #include "core/session.h"
 #include "core/settings_file.h"
 
+namespace {
+
+bool is_digit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+std::string_view trim_blanks(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+}  // namespace
+
 std::string sxf_ini_path() {
     return run_file("sxf.ini");
 }
 
-float fee_rate_from_text(const std::string& percent) {
-    return static_cast<float>(text_to_number(percent) / 100.0);
+std::optional<float> fee_rate_from_text(std::string_view percent) {
+    std::string_view text = trim_blanks(percent);
+    if (!text.empty() && text.back() == '%') {
+        text = trim_blanks(text.substr(0, text.size() - 1));
+    }
+    size_t digits = 0;
+    size_t i = 0;
+    for (; i < text.size() && is_digit(text[i]); ++i) {
+        ++digits;
+    }
+    if (i < text.size() && text[i] == '.') {
+        for (++i; i < text.size() && is_digit(text[i]); ++i) {
+            ++digits;
+        }
+    }
+    if (digits == 0 || i != text.size()) {
+        return std::nullopt;
+    }
+    const double value = text_to_number(text);
+    if (value > 100.0) {
+        return std::nullopt;
+    }
+    return static_cast<float>(value / 100.0);
+}
+
+bool is_acceptable_fee_percent(std::string_view percent) {
+    return trim_blanks(percent).empty() || fee_rate_from_text(percent).has_value();
 }
 
 bool read_fee_rate_texts(FeeRateTexts& texts) {
@@ -25,10 +68,9 @@ bool read_fee_rate_texts(FeeRateTexts& texts) {
 
 void load_fee_rates(Session& session) {
     FeeRateTexts texts;
-    if (read_fee_rate_texts(texts)) {
-        session.fee_rate_zhifubao = fee_rate_from_text(texts.zhifubao);
-        session.fee_rate_weixin = fee_rate_from_text(texts.weixin);
-    }
+    read_fee_rate_texts(texts);
+    session.fee_rate_zhifubao = fee_rate_from_text(texts.zhifubao);
+    session.fee_rate_weixin = fee_rate_from_text(texts.weixin);
 }
 
 bool save_fee_rates(Session& session, const FeeRateTexts& texts) {

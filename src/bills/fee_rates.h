@@ -1,6 +1,8 @@
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 struct Session;
 
@@ -14,12 +16,19 @@ struct FeeRateTexts {
 
 std::string sxf_ini_path();
 
-// A typed percentage as the fraction the fee is computed with: the number at
-// the start of the text divided by 100 (0 when there is none).
-float fee_rate_from_text(const std::string& percent);
+// A typed percentage as the fraction the fee is computed with: a decimal
+// number of ASCII digits from 0 to 100, blanks and one "%" after it allowed
+// ("0.38", "0.38%"), divided by 100. Nothing for anything else (empty text,
+// words, negative or larger numbers, full-width digits): such a rate is not
+// set.
+std::optional<float> fee_rate_from_text(std::string_view percent);
 
-// When sxf.ini exists, the session's rates become its percentages; otherwise
-// they keep their values.
+// Whether FeeRateWindow may store the text: a percentage as above, or empty
+// text, which leaves the rate unset.
+bool is_acceptable_fee_percent(std::string_view percent);
+
+// The session's rates become the percentages of sxf.ini; a missing file, key
+// or a value that is no percentage leaves the rate unset.
 void load_fee_rates(Session& session);
 
 // The stored percentages, or nothing when sxf.ini does not exist.

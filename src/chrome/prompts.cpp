@@ -1,6 +1,7 @@
 #include "chrome/prompts.h"
 
 #include <QFileDialog>
+#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
 
@@ -22,11 +23,28 @@ public:
 
     QString ask_save_file(QWidget* owner, const QString& title, const QString& directory,
                           const QString& filters, const QString& selected_filter) override {
-        QString chosen_filter = selected_filter;
+        QString chosen_filter;
+        return ask_save_file_as(owner, title, directory, filters, selected_filter, chosen_filter);
+    }
+
+    QString ask_save_file_as(QWidget* owner, const QString& title, const QString& directory,
+                             const QString& filters, const QString& selected_filter,
+                             QString& chosen_filter) override {
+        chosen_filter = selected_filter;
         // No overwrite question: an existing file is replaced, as the
         // client always did.
         return QFileDialog::getSaveFileName(owner, title, directory, filters, &chosen_filter,
                                             QFileDialog::DontConfirmOverwrite);
+    }
+
+    void print_preview(QWidget* owner, const QString& title,
+                       const std::function<void(QPrinter&)>& paint) override {
+        QPrinter printer(QPrinter::HighResolution);
+        QPrintPreviewDialog dialog(&printer, owner);
+        dialog.setWindowTitle(title);
+        QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
+                         [&paint](QPrinter* target) { paint(*target); });
+        dialog.exec();
     }
 
     std::unique_ptr<QPrinter> default_printer() override {
@@ -43,9 +61,13 @@ Prompts* current = nullptr;
 
 }  // namespace
 
-Prompts& prompts() { return current ? *current : desktop_prompts; }
+Prompts& prompts() {
+    return current ? *current : desktop_prompts;
+}
 
-void set_prompts(Prompts* stand_in) { current = stand_in; }
+void set_prompts(Prompts* stand_in) {
+    current = stand_in;
+}
 
 void show_message(QWidget* owner, const QString& text) {
     prompts().message(owner, text, QStringLiteral("信息："), QMessageBox::Information);

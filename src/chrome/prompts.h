@@ -2,6 +2,7 @@
 
 #include <QMessageBox>
 #include <QString>
+#include <functional>
 #include <memory>
 
 class QPrinter;
@@ -24,6 +25,19 @@ public:
                                   const QString& filters, const QString& selected_filter) = 0;
     // The default printer with its default settings; nullptr when there is none.
     virtual std::unique_ptr<QPrinter> default_printer() = 0;
+
+    // The save dialog that also tells which of its filters the user chose
+    // (chosen_filter); the selected one when a stand-in cannot say.
+    virtual QString ask_save_file_as(QWidget* owner, const QString& title, const QString& directory,
+                                     const QString& filters, const QString& selected_filter,
+                                     QString& chosen_filter) {
+        chosen_filter = selected_filter;
+        return ask_save_file(owner, title, directory, filters, selected_filter);
+    }
+    // The print preview of a document that paint draws onto a printer; the
+    // user prints from it or closes it.
+    virtual void print_preview(QWidget* owner, const QString& title,
+                               const std::function<void(QPrinter&)>& paint) = 0;
 };
 
 Prompts& prompts();

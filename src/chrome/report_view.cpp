@@ -2,11 +2,13 @@
 
 #include <QHeaderView>
 
+#include "chrome/list_actions.h"
+
 ReportView::ReportView(std::span<const ListColumn> columns, QWidget* parent)
     : QTableView(parent), model_(new TextTableModel(columns, this)) {
     setModel(model_);
     setSelectionBehavior(QAbstractItemView::SelectRows);
-    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setShowGrid(false);
     setWordWrap(false);
@@ -22,9 +24,23 @@ ReportView::ReportView(std::span<const ListColumn> columns, QWidget* parent)
     for (int c = 0; c < model_->column_count(); ++c) {
         setColumnWidth(c, model_->columns()[static_cast<size_t>(c)].width);
     }
+    // A click on a column title sorts the rows themselves (TextTableModel::
+    // sort). New rows come in the order of their query, so the title no
+    // longer shows a sort then.
+    horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    setSortingEnabled(true);
+    auto forget_sort = [this] { horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder); };
+    connect(model_, &QAbstractItemModel::modelReset, this, forget_sort);
+    connect(model_, &QAbstractItemModel::rowsInserted, this, forget_sort);
+    install_list_actions(this);
 }
 
 int ReportView::selected_row() const {
+    // With several rows selected, the one the user last clicked.
+    const QModelIndex current = currentIndex();
+    if (current.isValid() && selectionModel()->isRowSelected(current.row(), {})) {
+        return current.row();
+    }
     const QModelIndexList selected = selectionModel()->selectedRows();
     return selected.isEmpty() ? -1 : selected.first().row();
 }

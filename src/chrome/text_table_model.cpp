@@ -1,5 +1,6 @@
 #include "chrome/text_table_model.h"
 
+#include "chrome/list_sort_key.h"
 #include "chrome/qt_text.h"
 
 namespace {
@@ -89,6 +90,13 @@ QVariant TextTableModel::data(const QModelIndex& index, int role) const {
             return rows_[static_cast<size_t>(index.row())][index.column()];
         case Qt::TextAlignmentRole:
             return alignment_of(columns_[static_cast<size_t>(index.column())]);
+        case SortRole: {
+            const ListSortKey key =
+                list_sort_key(cell(index.row(), index.column()),
+                              columns_[static_cast<size_t>(index.column())].kind);
+            return key.is_number ? QVariant(key.number)
+                                 : QVariant(QString::fromStdString(key.text));
+        }
         default:
             return {};
     }
@@ -105,4 +113,37 @@ QVariant TextTableModel::headerData(int section, Qt::Orientation orientation, in
         return alignment_of(columns_[static_cast<size_t>(section)]);
     }
     return {};
+}
+
+void TextTableModel::sort(int column, Qt::SortOrder order) {
+    if (column < 0 || column >= column_count() || rows_.size() < 2) {
+        return;
+    }
+    const CellKind kind = columns_[static_cast<size_t>(column)].kind;
+    std::vector<ListSortKey> keys;
+    keys.reserve(rows_.size());
+    for (const auto& row : rows_) {
+        keys.push_back(list_sort_key(row[column].toStdString(), kind));
+    }
+    const std::vector<int> order_of_rows = sorted_order(keys, order == Qt::DescendingOrder);
+
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    std::vector<QVector<QString>> sorted;
+    sorted.reserve(rows_.size());
+    std::vector<int> new_row_of(rows_.size());
+    for (size_t i = 0; i < order_of_rows.size(); ++i) {
+        const auto old_row = static_cast<size_t>(order_of_rows[i]);
+        sorted.push_back(std::move(rows_[old_row]));
+        new_row_of[old_row] = static_cast<int>(i);
+    }
+    rows_ = std::move(sorted);
+    // The selection and the current row follow their rows.
+    const QModelIndexList before = persistentIndexList();
+    QModelIndexList after;
+    after.reserve(before.size());
+    for (const QModelIndex& index : before) {
+        after.push_back(this->index(new_row_of[static_cast<size_t>(index.row())], index.column()));
+    }
+    changePersistentIndexList(before, after);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }

@@ -14,6 +14,10 @@
 class TextTableModel : public QAbstractTableModel {
     Q_OBJECT
 public:
+    // The raw value a cell sorts by (list_sort_key): a double for a number
+    // or a shown time, else the text.
+    static constexpr int SortRole = Qt::UserRole + 1;
+
     // The titles are read for as long as the model lives (the lists' columns
     // are tables of literals).
     explicit TextTableModel(std::span<const ListColumn> columns, QObject* parent = nullptr);
@@ -36,6 +40,10 @@ public:
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    // Reorders the rows themselves, so that everything that reads a list's
+    // rows (receipts, exports, copies) reads them as they are shown. A
+    // column outside the table leaves the order as it is.
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
 
 private:
     std::vector<ListColumn> columns_;

@@ -17,6 +17,10 @@ struct DeploySettings {
     // The support account the header's support link opens a chat with; no
     // link when empty.
     std::string support_account;
+    // Whether deploy.ini or the environment named the database and update
+    // hosts (otherwise they are the defaults, which no real deployment uses).
+    bool db_host_configured = false;
+    bool update_host_configured = false;
 };
 
 // The passwords of the client's built-in database accounts, used unless the

@@ -52,6 +52,7 @@ ReplacingFile::ReplacingFile(std::string path, unsigned mode) : path_(std::move(
     }
     if (fd_ < 0) {
         error_ = errno;
+        folder_refused_ = errno == EACCES || errno == EPERM || errno == EROFS;
         temp_path_.clear();
     }
 }

@@ -24,6 +24,10 @@ public:
 
     // False once anything has failed.
     bool ok() const { return fd_ >= 0 && !failed_; }
+    // Whether the folder refused the temporary file (no right to add a file
+    // to it, a read-only file system): the file at the path may still be
+    // writable in place.
+    bool folder_refused() const { return folder_refused_; }
     bool write(std::string_view bytes);
     // Flushes to disk and puts the file in place (its folder flushed too, so
     // the rename survives a crash); false when the file could
@@ -40,6 +44,7 @@ private:
     int fd_ = -1;
     bool failed_ = false;
     int error_ = 0;  // errno of the first failure
+    bool folder_refused_ = false;
 };
 
 // The file at path replaced by bytes through a ReplacingFile.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 struct DbConnection;
@@ -20,8 +21,10 @@ struct Session {
     // The shop's mall account id (the uniacid of its mall rows).
     std::string wxid;
     // Fee rates as fractions (the percentages of sxf.ini divided by 100).
-    float fee_rate_zhifubao = 0.0f;
-    float fee_rate_weixin = 0.0f;
+    // Empty while no rate is set: no fee is written then, as a rate of 0
+    // would erase the fees another PC computed.
+    std::optional<float> fee_rate_zhifubao;
+    std::optional<float> fee_rate_weixin;
 };
 
 // The program's one Session (see core/program.h for its lifetime).

@@ -70,8 +70,34 @@ FileContent load(const std::string& path) {
 
 // A new file is readable and writable by its owner only: Conf.ini holds the
 // remembered password in a form that can be undone.
+// Rewrites an existing file over its old bytes: not whole-or-nothing, so only
+// for a folder that allows no other way.
+bool rewrite_in_place(const std::string& path, const std::string& bytes) {
+    FileDescriptor fd(::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK));
+    struct stat info {};
+    if (fd.get() < 0 || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        return false;
+    }
+    size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n =
+            ::pwrite(fd.get(), bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return false;
+        }
+        done += static_cast<size_t>(n);
+    }
+    return ::ftruncate(fd.get(), static_cast<off_t>(bytes.size())) == 0 && ::fsync(fd.get()) == 0;
+}
+
 bool replace_file(const std::string& path, const std::string& bytes, const FileContent& old) {
     ReplacingFile file(path, 0600);
+    if (old.state == FileContent::Read && file.folder_refused()) {
+        return rewrite_in_place(path, bytes);
+    }
     if (old.state == FileContent::Read) {
         file.take_owner_and_mode_of(old.info);
     }
@@ -121,4 +147,15 @@ bool write_setting(const std::string& path, std::string_view section, std::strin
         return true;
     }
     return replace_file(*target, *bytes, old);
+}
+
+bool make_owner_only(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) {
+        return errno == ENOENT;
+    }
+    if ((info.st_mode & 077) == 0) {
+        return true;
+    }
+    return ::chmod(path.c_str(), info.st_mode & 0700) == 0;
 }

@@ -25,8 +25,8 @@ inline constexpr std::array<ListColumn, CouponRecordColumn::count> kCouponRecord
     {"券名称", 150},
     {"卡券类型", 80},
     {"券号", 120},
-    {"金额", 50},
-    {"核销时间", 180},
+    {"金额", 50, false, CellKind::number},
+    {"核销时间", 180, false, CellKind::time},
     {"核销人", 80},
     {"门店名称", 10},
     {"操作人ID", 10},
@@ -53,15 +53,15 @@ struct CouponStatsColumn {
 inline constexpr std::array<ListColumn, CouponStatsColumn::count> kCouponStatsColumns = {{
     {"商户ID", 120},
     {"商户名称", 120, true},
-    {"微信金额", 70, true},
-    {"微信个数", 70, true},
-    {"口碑金额", 70, true},
-    {"口碑个数", 70, true},
-    {"美大金额", 70, true},
-    {"美大个数", 70, true},
+    {"微信金额", 70, true, CellKind::number},
+    {"微信个数", 70, true, CellKind::number},
+    {"口碑金额", 70, true, CellKind::number},
+    {"口碑个数", 70, true, CellKind::number},
+    {"美大金额", 70, true, CellKind::number},
+    {"美大个数", 70, true, CellKind::number},
     {"", 50},
-    {"微团积分", 70, true},
-    {"微信拼团", 70, true},
+    {"微团积分", 70, true, CellKind::number},
+    {"微信拼团", 70, true, CellKind::number},
 }};
 
 // 退款列表框 (pending mall refund requests): column 0 left-aligned, the
@@ -79,6 +79,22 @@ struct MallRefundColumn {
 inline constexpr std::array<ListColumn, MallRefundColumn::count> kMallRefundColumns = {{
     {"编号", 100},
     {"订单名称", 200, true},
-    {"订单份数", 120, true},
-    {"退款总金额", 120, true},
+    {"订单份数", 120, true, CellKind::number},
+    {"退款总金额", 120, true, CellKind::number},
+}};
+
+// 超级列表框1 of CouponStatsWindow (one kind by coupon name), all left-aligned.
+struct CouponItemColumn {
+    enum : int {
+        item_name,   // 券码名称
+        item_count,  // 券码个数
+        amount,      // 券码金额
+        count
+    };
+};
+
+inline constexpr std::array<ListColumn, CouponItemColumn::count> kCouponItemColumns = {{
+    {"券码名称", 200},
+    {"券码个数", 100},
+    {"券码金额", 70},
 }};

@@ -5,12 +5,52 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QStringList>
+#include <atomic>
+#include <mutex>
 
+#include "chrome/busy_work.h"
 #include "chrome/form_controls.h"
+#include "chrome/prompts.h"
+#include "chrome/qt_text.h"
 #include "chrome/report_view.h"
+#include "core/deploy_settings.h"
+#include "core/detached_thread.h"
+#include "core/program.h"
+#include "core/session.h"
+#include "core/task_pool.h"
 #include "coupons/coupon_columns.h"
+#include "coupons/coupon_numbers.h"
+#include "coupons/coupon_stats.h"
+#include "coupons/coupon_stats_window.h"
+#include "coupons/mall_figures.h"
 #include "export/list_export.h"
+#include "mall/mall_id_lookup.h"
 #include "timeentry/time_box.h"
+#include "timeentry/time_range.h"
+
+// Where a refund-list task delivers its rows. The page clears the receiver
+// as it goes, under the lock the task posts under, so a task that ends after
+// the window closed touches nothing and nobody waits for it.
+struct CouponStatsPage::RefundDelivery {
+    std::mutex mutex;
+    CouponStatsPage* receiver = nullptr;
+    // The generation of the latest query's task; older tasks drop their rows.
+    std::atomic<int> latest{0};
+};
+
+namespace {
+
+// The six total labels, in the order of the columns they total.
+const char* const kTotalLabels[] = {"微信商城标签", "微信商城标签1", "口碑核销标签1",
+                                    "口碑核销标签", "美团点评标签1", "美团点评标签"};
+
+QString failed_figures_message(const QStringList& names) {
+    return QStringLiteral("以下数字未能从服务器读取，没有显示：") +
+           names.join(QStringLiteral("、")) + QStringLiteral("。请检查网络连接后再查询。");
+}
+
+}  // namespace
 
 CouponStatsPage::CouponStatsPage(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("卡券统计"));
@@ -24,7 +64,9 @@ CouponStatsPage::CouponStatsPage(QWidget* parent) : QWidget(parent) {
                                                         {478, 40, 186, 32}});
     start_box_ = range.start;
     end_box_ = range.end;
-    form_button(this, QStringLiteral("券码查询"), QStringLiteral("查询"), {698, 40, 96, 32});
+    query_button_ =
+        form_button(this, QStringLiteral("券码查询"), QStringLiteral("查询"), {698, 40, 96, 32});
+    connect(query_button_, &QPushButton::clicked, this, &CouponStatsPage::run_query);
     export_button_ =
         form_button(this, QStringLiteral("券码导出"), QStringLiteral("导出"), {814, 40, 96, 32});
     export_button_->setEnabled(false);
@@ -120,9 +162,187 @@ CouponStatsPage::CouponStatsPage(QWidget* parent) : QWidget(parent) {
     mall_refunds_ = new ReportView(kMallRefundColumns, this);
     mall_refunds_->setObjectName(QStringLiteral("退款列表框"));
     mall_refunds_->setGeometry(12, 227, 912, 194);
+    stats_->viewport()->installEventFilter(this);
+
+    delivery_ = std::make_shared<RefundDelivery>();
+    delivery_->receiver = this;
+}
+
+CouponStatsPage::~CouponStatsPage() {
+    std::lock_guard lock(delivery_->mutex);
+    delivery_->receiver = nullptr;
+}
+
+QLabel* CouponStatsPage::label(const char* name) const {
+    return findChild<QLabel*>(QString::fromUtf8(name));
+}
+
+void CouponStatsPage::run_query() {
+    const TimeRangeCheck check =
+        check_time_range(start_box_->text().toStdString(), end_box_->text().toStdString());
+    if (!check.range) {
+        show_message(this, QString::fromStdString(check.problem));
+        return;
+    }
+    const std::string start = check.range->start_seconds;
+    const std::string end = check.range->end_seconds;
+
+    querying_ = true;
+    // The worker gets its own copy of the session's values.
+    Session shop = session();
+    bool mall_account_known = false;
+    run_busy_work(this, QStringLiteral("正在查询..."),
+                  [&] { mall_account_known = lookup_mall_id(shop); });
+    session().wxid = shop.wxid;
+    QStringList failed;
+    if (mall_account_known) {
+        fill_pending_refunds(start, end, shop.wxid);
+    } else {
+        // Without the account nothing of the mall can be read; an older
+        // task's rows must not stand for this range either.
+        delivery_->latest = ++refund_generation_;
+        mall_refunds_->rows()->clear_rows();
+        failed << QStringLiteral("当前时段微信打款") << QStringLiteral("当前时段微信退款")
+               << QStringLiteral("待处理的退款申请");
+    }
+
+    std::optional<std::string> income;
+    std::optional<std::string> refunds;
+    CouponStatsResult stats;
+    const DeploySettings settings = deploy_settings();
+    run_busy_work(this, QStringLiteral("正在查询..."), [&] {
+        if (mall_account_known) {
+            income = mall_income_figure(settings, shop.wxid, start, end);
+            refunds = mall_refund_figure(settings, shop.wxid, start, end);
+        }
+        stats = read_coupon_stats(shop, start, end);
+    });
+
+    if (mall_account_known) {
+        if (!income) {
+            failed << QStringLiteral("当前时段微信打款");
+        }
+        if (!refunds) {
+            failed << QStringLiteral("当前时段微信退款");
+        }
+    }
+    // A figure that could not be read shows nothing, and neither does a
+    // difference built on it.
+    label("微信商城标签2")->setText(income ? QString::fromStdString(*income) : QString());
+    label("微信商城标签3")->setText(refunds ? QString::fromStdString(*refunds) : QString());
+    label("微信商城标签4")
+        ->setText(income && refunds
+                      ? QString::fromStdString(subtract_money_texts(*income, *refunds))
+                      : QString());
+
+    stats_->rows()->clear_rows();
+    stats_->rows()->append_row(stats.row);
+    for (size_t i = 0; i < stats.totals.size(); ++i) {
+        label(kTotalLabels[i])->setText(QString::fromStdString(stats.totals[i]));
+    }
+    for (int column : stats.failed_columns) {
+        failed << qtext(kCouponStatsColumns[static_cast<size_t>(column)].title);
+    }
+    export_button_->setEnabled(true);
+    querying_ = false;
+    if (refunds_failed_ == refund_generation_ && mall_account_known) {
+        failed << QStringLiteral("待处理的退款申请");
+    }
+    if (!failed.isEmpty()) {
+        // The refund list of this query needs no message of its own now.
+        mall_failure_told_ = refund_generation_;
+        show_message(this, failed_figures_message(failed));
+    }
+}
+
+void CouponStatsPage::fill_pending_refunds(const std::string& start, const std::string& end,
+                                           const std::string& wxid) {
+    const int generation = ++refund_generation_;
+    delivery_->latest = generation;
+    mall_refunds_->rows()->clear_rows();
+    std::shared_ptr<RefundDelivery> delivery = delivery_;
+    const DeploySettings settings = deploy_settings();
+    auto task = [delivery, generation, settings, start, end, wxid] {
+        if (delivery->latest != generation) {
+            return;  // a later query has its own task
+        }
+        std::optional<Rows> rows = read_pending_refunds(settings, wxid, start, end);
+        std::lock_guard lock(delivery->mutex);
+        if (!delivery->receiver || delivery->latest != generation) {
+            return;
+        }
+        CouponStatsPage* page = delivery->receiver;
+        // Rows reach the list only on the window thread.
+        QMetaObject::invokeMethod(
+            page,
+            [page, generation, rows = std::move(rows)] {
+                page->take_pending_refunds(generation, rows);
+            },
+            Qt::QueuedConnection);
+    };
+    if (!task_pool().submit(task)) {
+        // The pool is not running (it starts with the main window).
+        start_detached_thread(0, task);
+    }
+}
+
+void CouponStatsPage::take_pending_refunds(int generation, const std::optional<Rows>& rows) {
+    if (generation != refund_generation_) {
+        return;
+    }
+    mall_refunds_->rows()->clear_rows();
+    if (rows) {
+        mall_refunds_->rows()->append_rows(*rows);
+    } else if (querying_) {
+        refunds_failed_ = generation;
+    } else if (mall_failure_told_ != generation) {
+        show_message(this, failed_figures_message({QStringLiteral("待处理的退款申请")}));
+    }
+}
+
+void CouponStatsPage::drill_down_at(QPoint viewport_pos) {
+    const std::optional<CouponKind> kind = drill_down_kind(stats_->columnAt(viewport_pos.x()));
+    if (!kind) {
+        return;
+    }
+    // The boxes as they are now, which may differ from the last query's.
+    const TimeRangeCheck check =
+        check_time_range(start_box_->text().toStdString(), end_box_->text().toStdString());
+    if (!check.range) {
+        show_message(this, QString::fromStdString(check.problem));
+        return;
+    }
+    ItemBreakdown breakdown;
+    const Session shop = session();
+    run_busy_work(this, QStringLiteral("正在统计..."), [&] {
+        breakdown =
+            read_item_breakdown(shop, *kind, check.range->start_seconds, check.range->end_seconds);
+    });
+    if (breakdown.failed) {
+        show_message(this, QStringLiteral("未能从服务器读取%1，请检查网络连接后再查询。")
+                               .arg(qtext(drill_down_title(*kind))));
+        return;
+    }
+    if (!stats_window_) {
+        stats_window_ = new CouponStatsWindow(window());
+        stats_window_->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    stats_window_->show_breakdown(qtext(drill_down_title(*kind)), breakdown.rows);
+    stats_window_->show();
+    stats_window_->raise();
+    if (breakdown.amounts_failed > 0) {
+        show_message(stats_window_,
+                     QStringLiteral(
+                         "有%1个券码的金额未能从服务器读取，金额一栏空着。请检查网络连接后再查询。")
+                         .arg(breakdown.amounts_failed));
+    }
 }
 
 bool CouponStatsPage::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == stats_->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+        drill_down_at(static_cast<QMouseEvent*>(event)->position().toPoint());
+        return true;
+    }
     if (watched == support_label_ && event->type() == QEvent::MouseButtonPress &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
         emit support_link_pressed();

@@ -1,6 +1,13 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "coupons/coupon_stats_window.h"
 
 class QLabel;
 class QLineEdit;
@@ -13,6 +20,17 @@ class CouponStatsPage : public QWidget {
     Q_OBJECT
 public:
     explicit CouponStatsPage(QWidget* parent = nullptr);
+    // A refund-list task still running when the page goes delivers nowhere.
+    ~CouponStatsPage() override;
+
+    // 券码查询: the coupon statistics and the mall figures of the range;
+    // the pending refund requests follow from the task pool.
+    void run_query();
+    // A double-click at a point of the statistics list's viewport: the
+    // column under it (not the row) chooses the kind to break down.
+    void drill_down_at(QPoint viewport_pos);
+    // The open breakdown window, if any.
+    CouponStatsWindow* stats_window() const { return stats_window_; }
 
     QLineEdit* start_box() const { return start_box_; }
     QLineEdit* end_box() const { return end_box_; }
@@ -28,10 +46,32 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    using Rows = std::vector<std::vector<std::string>>;
+    struct RefundDelivery;
+
+    // Hands the reading of the pending refund requests to the task pool with
+    // copies of the range and of the mall account id.
+    void fill_pending_refunds(const std::string& start, const std::string& end,
+                              const std::string& wxid);
+    // On the window thread: the rows of a refund-list task, taken only from
+    // the latest query's task.
+    void take_pending_refunds(int generation, const std::optional<Rows>& rows);
+    QLabel* label(const char* name) const;
+
     QLineEdit* start_box_;
     QLineEdit* end_box_;
     QPushButton* export_button_;
     QLabel* support_label_;
     ReportView* stats_;
     ReportView* mall_refunds_;
+    QPushButton* query_button_;
+    QPointer<CouponStatsWindow> stats_window_;
+    std::shared_ptr<RefundDelivery> delivery_;
+    // The refund-list task of the latest query, and the latest query whose
+    // message already told that the mall could not be read.
+    int refund_generation_ = 0;
+    int mall_failure_told_ = -1;
+    // While a query runs, a failed refund list joins the query's message.
+    bool querying_ = false;
+    int refunds_failed_ = -1;
 };

@@ -3,6 +3,7 @@
 #include <mysql.h>
 
 #include <atomic>
+#include <cctype>
 #include <mutex>
 #include <vector>
 
@@ -11,9 +12,22 @@
 #include "db/db_failure_report.h"
 
 struct DbConnection {
+    // Null after a lost connection could not be made again: the next
+    // statement tries once more before it is sent.
     MYSQL* mysql = nullptr;
     // The last statement produced a result set that nobody has stored yet.
     bool result_pending = false;
+    DbOutcome last_outcome = DbOutcome::done;
+    // What the connection was opened with, to open it again; never changed
+    // afterwards, so db_cancel may read them from another thread.
+    std::string host;
+    std::string user;
+    std::string password;
+    std::string database;
+    int port = 0;
+    // The server's id of the current session, the target of "KILL QUERY".
+    std::atomic<unsigned long> thread_id{0};
+    std::atomic<bool> cancel_requested{false};
 };
 
 struct RecordSet {
@@ -134,20 +148,7 @@ bool render_for_wire(MYSQL* mysql, const Statement& statement, std::string& wire
     return true;
 }
 
-bool send(DbConnection* connection, const std::string& wire) {
-    discard_pending(connection);
-    if (mysql_real_query(connection->mysql, wire.data(), wire.size()) != 0) {
-        report_statement_failure(connection->mysql, wire);
-        return false;
-    }
-    connection->result_pending = mysql_field_count(connection->mysql) > 0;
-    return true;
-}
-
-}  // namespace
-
-DbConnection* db_connect(const std::string& host, const std::string& user,
-                         const std::string& password, const std::string& database, int port) {
+MYSQL* open_mysql(const DbConnection& target) {
     std::call_once(library_once, [] { mysql_library_init(0, nullptr, nullptr); });
     MYSQL* mysql = mysql_init(nullptr);
     if (!mysql) {
@@ -159,14 +160,175 @@ DbConnection* db_connect(const std::string& host, const std::string& user,
     mysql_options(mysql, MYSQL_SET_CHARSET_NAME, "gbk");
     my_bool reconnect = 0;
     mysql_options(mysql, MYSQL_OPT_RECONNECT, &reconnect);
-    if (!mysql_real_connect(mysql, host.c_str(), user.c_str(), password.c_str(), database.c_str(),
-                            static_cast<unsigned int>(port), nullptr, 0)) {
-        report_connect_failure(mysql, host, port, database);
+    // Without them a host that does not answer holds the caller for the
+    // kernel's TCP time-out, and a server that stops answering for ever.
+    unsigned int connect_timeout = kDbConnectTimeoutSeconds;
+    unsigned int read_write_timeout = kDbReadWriteTimeoutSeconds;
+    mysql_options(mysql, MYSQL_OPT_CONNECT_TIMEOUT, &connect_timeout);
+    mysql_options(mysql, MYSQL_OPT_READ_TIMEOUT, &read_write_timeout);
+    mysql_options(mysql, MYSQL_OPT_WRITE_TIMEOUT, &read_write_timeout);
+    if (!mysql_real_connect(mysql, target.host.c_str(), target.user.c_str(),
+                            target.password.c_str(), target.database.c_str(),
+                            static_cast<unsigned int>(target.port), nullptr, 0)) {
+        report_connect_failure(mysql, target.host, target.port, target.database);
         mysql_close(mysql);
         return nullptr;
     }
-    auto* connection = new DbConnection;
+    return mysql;
+}
+
+// Errors after which the connection is of no further use.
+bool connection_lost(unsigned int error) {
+    switch (error) {
+        case 2006:  // CR_SERVER_GONE_ERROR
+        case 2013:  // CR_SERVER_LOST
+        case 2055:  // CR_SERVER_LOST_EXTENDED
+        case 1927:  // ER_CONNECTION_KILLED
+        case 1053:  // ER_SERVER_SHUTDOWN
+        case 4031:  // ER_CLIENT_INTERACTION_TIMEOUT (MySQL 8)
+        case 2002:  // CR_CONNECTION_ERROR
+        case 2003:  // CR_CONN_HOST_ERROR
+            return true;
+        default:
+            return false;
+    }
+}
+
+// Opens the connection again with the same account and character set, and
+// "set names GBK" as at its first opening. False leaves it without a
+// connection; the next statement tries again.
+bool reopen(DbConnection* connection) {
+    if (connection->mysql) {
+        mysql_close(connection->mysql);
+        connection->mysql = nullptr;
+    }
+    connection->result_pending = false;
+    connection->thread_id = 0;
+    MYSQL* mysql = open_mysql(*connection);
+    if (!mysql) {
+        return false;
+    }
+    static constexpr std::string_view set_names = "set names GBK";
+    if (mysql_real_query(mysql, set_names.data(), set_names.size()) != 0) {
+        mysql_close(mysql);
+        return false;
+    }
     connection->mysql = mysql;
+    connection->thread_id = mysql_thread_id(mysql);
+    return true;
+}
+
+DbOutcome finish(DbConnection* connection, DbOutcome outcome) {
+    connection->last_outcome = outcome;
+    return outcome;
+}
+
+// select, show and set read or only change the session: sending them twice
+// does no harm. Everything else counts as a write.
+DbStatementKind kind_of(std::string_view statement) {
+    size_t at = 0;
+    while (at < statement.size() && std::isspace(static_cast<unsigned char>(statement[at]))) {
+        ++at;
+    }
+    std::string word;
+    while (at < statement.size() && std::isalpha(static_cast<unsigned char>(statement[at]))) {
+        word += static_cast<char>(std::tolower(static_cast<unsigned char>(statement[at])));
+        ++at;
+    }
+    return word == "select" || word == "show" || word == "set" ? DbStatementKind::read
+                                                               : DbStatementKind::write;
+}
+
+// Sends a statement (built, or a text as it is) and deals with a lost
+// connection as its kind allows.
+DbOutcome run(DbConnection* connection, const Statement* built, std::string_view text,
+              DbStatementKind kind) {
+    for (int attempt = 0;; ++attempt) {
+        if (connection->cancel_requested) {
+            return finish(connection, DbOutcome::cancelled);
+        }
+        if (!connection->mysql && !reopen(connection)) {
+            return finish(connection, DbOutcome::unreachable);
+        }
+        discard_pending(connection);
+        // A write must not be lost on a connection the server has long
+        // closed (idle time-out, restart): see first whether it is still there,
+        // while nothing has been sent.
+        if (attempt == 0 && kind != DbStatementKind::read && mysql_ping(connection->mysql) != 0) {
+            if (connection->cancel_requested) {
+                return finish(connection, DbOutcome::cancelled);
+            }
+            if (!reopen(connection)) {
+                return finish(connection, DbOutcome::unreachable);
+            }
+        }
+        std::string wire;
+        if (built) {
+            // Escaping depends on the connection, so a statement is rendered
+            // for the connection it goes out on.
+            if (!render_for_wire(connection->mysql, *built, wire)) {
+                return finish(connection, DbOutcome::refused);
+            }
+            if (attempt == 0 && observer_set.load(std::memory_order_acquire)) {
+                notify_observer(from_gbk(wire));
+            }
+        } else {
+            if (attempt == 0) {
+                notify_observer(text);
+            }
+            wire = to_gbk(text);
+        }
+        if (mysql_real_query(connection->mysql, wire.data(), wire.size()) == 0) {
+            connection->result_pending = mysql_field_count(connection->mysql) > 0;
+            if (connection->cancel_requested && kind == DbStatementKind::read) {
+                // Finished just as it was stopped: the caller asked not to
+                // have it, and a read leaves nothing behind.
+                discard_pending(connection);
+                return finish(connection, DbOutcome::cancelled);
+            }
+            return finish(connection, DbOutcome::done);
+        }
+        const unsigned int error = mysql_errno(connection->mysql);
+        report_statement_failure(connection->mysql, wire);
+        if (connection->cancel_requested) {
+            // Killed on request ("KILL QUERY" rolls back the statement it stops).
+            return finish(connection, DbOutcome::cancelled);
+        }
+        if (!connection_lost(error)) {
+            return finish(connection, DbOutcome::refused);
+        }
+        const bool reopened = reopen(connection);
+        if (kind == DbStatementKind::write) {
+            // It may have been applied before the connection went: sending it
+            // again could apply it twice. The caller tells the user.
+            return finish(connection, DbOutcome::outcome_unknown);
+        }
+        if (!reopened) {
+            return finish(connection, DbOutcome::unreachable);
+        }
+        if (attempt > 0) {
+            // Lost twice in a row: the server is not there for long enough.
+            return finish(connection, DbOutcome::unreachable);
+        }
+    }
+}
+
+}  // namespace
+
+DbConnection* db_connect(const std::string& host, const std::string& user,
+                         const std::string& password, const std::string& database, int port) {
+    auto* connection = new DbConnection;
+    connection->host = host;
+    connection->user = user;
+    connection->password = password;
+    connection->database = database;
+    connection->port = port;
+    connection->mysql = open_mysql(*connection);
+    if (!connection->mysql) {
+        delete connection;
+        return nullptr;
+    }
+    connection->thread_id = mysql_thread_id(connection->mysql);
     return connection;
 }
 
@@ -174,30 +336,92 @@ void db_close(DbConnection* connection) {
     if (!connection) {
         return;
     }
-    mysql_close(connection->mysql);
+    if (connection->mysql) {
+        mysql_close(connection->mysql);
+    }
     delete connection;
+}
+
+DbOutcome db_run(DbConnection* connection, const Statement& statement, DbStatementKind kind) {
+    if (!connection) {
+        return DbOutcome::unreachable;
+    }
+    if (statement.empty() || !statement.well_formed()) {
+        return finish(connection, DbOutcome::refused);
+    }
+    return run(connection, &statement, {}, kind);
+}
+
+DbOutcome db_last_outcome(const DbConnection* connection) {
+    return connection ? connection->last_outcome : DbOutcome::unreachable;
+}
+
+void db_cancel(DbConnection* connection) {
+    if (!connection) {
+        return;
+    }
+    connection->cancel_requested = true;
+    const unsigned long target = connection->thread_id;
+    if (target == 0) {
+        return;
+    }
+    // A connection of its own: the one to stop is busy with the statement.
+    MYSQL* killer = open_mysql(*connection);
+    if (!killer) {
+        return;
+    }
+    const std::string kill = "KILL QUERY " + std::to_string(target);
+    mysql_real_query(killer, kill.data(), kill.size());
+    mysql_close(killer);
+}
+
+void db_clear_cancel(DbConnection* connection) {
+    if (connection) {
+        connection->cancel_requested = false;
+    }
+}
+
+DbOutcome db_begin_transaction(DbConnection* connection) {
+    // Nothing is applied by it, so it may be sent again.
+    return db_run(connection, Statement("START TRANSACTION"), DbStatementKind::idempotent_write);
+}
+
+DbOutcome db_commit(DbConnection* connection) {
+    // Lost on its way, a commit may or may not have been applied.
+    return db_run(connection, Statement("COMMIT"), DbStatementKind::write);
+}
+
+void db_rollback(DbConnection* connection) {
+    if (!connection || !connection->mysql) {
+        return;
+    }
+    discard_pending(connection);
+    static constexpr std::string_view rollback = "ROLLBACK";
+    notify_observer(rollback);
+    if (mysql_real_query(connection->mysql, rollback.data(), rollback.size()) != 0) {
+        reopen(connection);
+    }
+}
+
+bool db_cancel_requested(const DbConnection* connection) {
+    return connection && connection->cancel_requested;
 }
 
 bool db_execute(DbConnection* connection, std::string_view statement) {
     if (!connection) {
         return false;
     }
-    notify_observer(statement);
-    return send(connection, to_gbk(statement));
+    return run(connection, nullptr, statement, kind_of(statement)) == DbOutcome::done;
 }
 
 bool db_execute(DbConnection* connection, const Statement& statement) {
-    if (!connection || statement.empty() || !statement.well_formed()) {
+    if (!connection) {
         return false;
     }
-    std::string wire;
-    if (!render_for_wire(connection->mysql, statement, wire)) {
-        return false;
-    }
-    if (observer_set.load(std::memory_order_acquire)) {
-        notify_observer(from_gbk(wire));
-    }
-    return send(connection, wire);
+    const auto& pieces = statement.pieces();
+    const DbStatementKind kind =
+        pieces.empty() ? DbStatementKind::write : kind_of(pieces.front().text);
+    return db_run(connection, statement, kind) == DbOutcome::done;
 }
 
 bool db_set_names_gbk(DbConnection* connection) {
@@ -205,7 +429,7 @@ bool db_set_names_gbk(DbConnection* connection) {
 }
 
 int64_t db_affected_rows(DbConnection* connection) {
-    if (!connection) {
+    if (!connection || !connection->mysql) {
         return -1;
     }
     my_ulonglong rows = mysql_affected_rows(connection->mysql);
@@ -363,7 +587,8 @@ bool db_update_record(DbConnection* connection, std::string_view table,
 
 std::string db_quote(DbConnection* connection, std::string_view text) {
     std::string escaped;
-    if (!connection || !append_escaped(connection->mysql, to_gbk(text), escaped)) {
+    if (!connection || !connection->mysql ||
+        !append_escaped(connection->mysql, to_gbk(text), escaped)) {
         // Never sent: a statement on no connection fails before it leaves.
         return escape_for_literal(text);
     }

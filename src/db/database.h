@@ -19,10 +19,63 @@ struct DbConnection;
 // The complete stored result of one statement with a row cursor on row 1.
 struct RecordSet;
 
+// Connects in GBK with bounded waits: kDbConnectTimeoutSeconds for the
+// server to answer at all, kDbReadWriteTimeoutSeconds for any one answer (a
+// long listing stays well inside it). The library's own reconnect stays off:
+// it would come back without the session's character set.
 DbConnection* db_connect(const std::string& host, const std::string& user,
                          const std::string& password, const std::string& database, int port);
 void db_close(DbConnection* connection);
 
+inline constexpr unsigned kDbConnectTimeoutSeconds = 10;
+inline constexpr unsigned kDbReadWriteTimeoutSeconds = 120;
+
+// What became of a statement, for callers that must tell the user more than
+// "it failed".
+enum class DbOutcome {
+    done,             // the server ran it
+    refused,          // the server answered with an error (or it was not sent)
+    unreachable,      // the connection is gone and could not be made again
+    outcome_unknown,  // a write was lost on the way: it may or may not have been applied
+    cancelled,        // stopped by db_cancel
+};
+
+// How a statement may be treated when the connection turns out to be gone.
+// Every kind reconnects (once, with the same account, character set and
+// "set names GBK"), so that the next statement finds a working connection;
+// only reads and idempotent writes are sent a second time.
+enum class DbStatementKind {
+    read,
+    // Never sent twice: it may have been applied before the connection went.
+    write,
+    // Gives the same rows whether it runs once or twice, so it may be re-run.
+    idempotent_write,
+};
+
+// Sends a built statement like db_execute and says what became of it.
+DbOutcome db_run(DbConnection* connection, const Statement& statement, DbStatementKind kind);
+// The outcome of the last statement sent on the connection (by any of the
+// operations); unreachable for a null connection.
+DbOutcome db_last_outcome(const DbConnection* connection);
+
+// Stops the statement running on the connection, from any thread: a
+// "KILL QUERY" sent over a connection of its own. Until db_clear_cancel, every
+// later statement on the connection is cancelled without being sent, so work
+// in progress cannot go on with its next step.
+void db_cancel(DbConnection* connection);
+void db_clear_cancel(DbConnection* connection);
+// Statements between these two are applied together or not at all (the
+// server drops an open transaction whose connection goes).
+DbOutcome db_begin_transaction(DbConnection* connection);
+DbOutcome db_commit(DbConnection* connection);
+// Ends the connection's open transaction without applying it, also after a
+// cancel; when even that fails the connection is opened again, which makes
+// the server drop the transaction.
+void db_rollback(DbConnection* connection);
+bool db_cancel_requested(const DbConnection* connection);
+
+// A statement that reads (select, show, set) is re-run once after a lost
+// connection has been made again; any other one is not (see db_run).
 bool db_execute(DbConnection* connection, std::string_view statement);
 // Sends a built statement: each piece converted to GBK once and each quoted
 // value escaped for the connection. An empty statement, or one that is not

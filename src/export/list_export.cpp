@@ -3,13 +3,17 @@
 #include <QCoreApplication>
 #include <QProgressDialog>
 
+#include "chrome/busy_work.h"
 #include "chrome/prompts.h"
 #include "chrome/text_table_model.h"
+#include "export/csv_writer.h"
 #include "export/export_file_name.h"
 #include "export/save_dialog.h"
-#include "export/xls_writer.h"
+#include "export/xlsx_writer.h"
 
 namespace {
+
+enum class Format { xls, xlsx, csv };
 
 TextTable copy_table(const TextTableModel& list) {
     TextTable table;
@@ -30,24 +34,17 @@ TextTable copy_table(const TextTableModel& list) {
     return table;
 }
 
-}  // namespace
-
-ExportOutcome export_list(QWidget* owner, const TextTableModel& list) {
-    if (static_cast<size_t>(list.row_count()) + 1 > XlsWriter::kMaxRows) {
-        show_message(owner, QStringLiteral("列表共有 %1 行，超过 .xls 文件最多 %2 行的限制，"
-                                           "请缩短时间范围后分次导出。")
-                                .arg(list.row_count())
-                                .arg(XlsWriter::kMaxRows - 1));
-        return ExportOutcome::TooLarge;
+Format format_of(const QString& chosen_filter) {
+    if (chosen_filter.contains(QStringLiteral("*.xlsx"))) {
+        return Format::xlsx;
     }
-    const QString chosen =
-        ask_save_path(owner, QStringLiteral("选择保存目录"), QStringLiteral("Excel表格(*.xls)"));
-    if (chosen.isEmpty()) {
-        return ExportOutcome::Cancelled;
+    if (chosen_filter.contains(QStringLiteral("*.csv"))) {
+        return Format::csv;
     }
-    const std::string path = xls_file_name(chosen.toStdString());
-    const TextTable table = copy_table(list);
+    return Format::xls;
+}
 
+bool write_xls(QWidget* owner, const TextTable& table, const std::string& path) {
     QProgressDialog progress(QStringLiteral("正在导出..."), QString(), 0, 1000, owner);
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(500);
@@ -57,6 +54,65 @@ ExportOutcome export_list(QWidget* owner, const TextTableModel& list) {
     };
     const bool written = XlsWriter().save_table(table, path, report);
     progress.reset();
+    return written;
+}
+
+}  // namespace
+
+ExportOutcome export_list(QWidget* owner, const TextTableModel& list) {
+    std::vector<CellKind> kinds;
+    for (const ListColumn& column : list.columns()) {
+        kinds.push_back(column.kind);
+    }
+    return export_table(owner, copy_table(list), kinds);
+}
+
+ExportOutcome export_table(QWidget* owner, const TextTable& table,
+                           const std::vector<CellKind>& kinds) {
+    const size_t rows = table.empty() ? 0 : table.size() - 1;
+    // The first entry stays the one the dialog always had.
+    QString filter = QStringLiteral("Excel表格(*.xls)||") + QString::fromUtf8(kXlsxFilter) +
+                     QStringLiteral("||") + QString::fromUtf8(kCsvFilter) + QStringLiteral("|");
+    if (table.size() > XlsWriter::kMaxRows) {
+        if (table.size() > XlsxWriter::kMaxRows) {
+            show_message(owner, QStringLiteral("列表共有 %1 行，超过 Excel 工作表最多 %2 行的限制，"
+                                               "请缩短时间范围后分次导出。")
+                                    .arg(rows)
+                                    .arg(XlsxWriter::kMaxRows - 1));
+            return ExportOutcome::TooLarge;
+        }
+        if (!prompts().ask_yes_no(owner,
+                                  QStringLiteral("列表共有 %1 行，超过 .xls 文件最多 %2 行的限制。"
+                                                 "是否改为导出 Excel 工作簿(*.xlsx)？")
+                                      .arg(rows)
+                                      .arg(XlsWriter::kMaxRows - 1),
+                                  QStringLiteral("信息："))) {
+            return ExportOutcome::TooLarge;
+        }
+        filter = QString::fromUtf8(kXlsxFilter) + QStringLiteral("||") +
+                 QString::fromUtf8(kCsvFilter) + QStringLiteral("|");
+    }
+    QString chosen_filter;
+    const QString chosen =
+        ask_save_path_and_filter(owner, QStringLiteral("选择保存目录"), filter, chosen_filter);
+    if (chosen.isEmpty()) {
+        return ExportOutcome::Cancelled;
+    }
+    const Format format = format_of(chosen_filter);
+    bool written = false;
+    std::string path;
+    if (format == Format::xls) {
+        path = xls_file_name(chosen.toStdString());
+        written = write_xls(owner, table, path);
+    } else {
+        path = file_name_with_extension(chosen.toStdString(),
+                                        format == Format::xlsx ? ".xlsx" : ".csv");
+        // Qt-free writers: off the window thread, behind the wait dialog.
+        run_busy_work(owner, QStringLiteral("正在导出..."), [&] {
+            written = format == Format::xlsx ? XlsxWriter().save_table(table, kinds, path)
+                                             : save_csv(table, path);
+        });
+    }
     if (!written) {
         show_message(owner, QStringLiteral("文件无法写入：%1").arg(QString::fromStdString(path)));
         return ExportOutcome::Failed;

@@ -13,5 +13,10 @@ class QWidget;
 QString ask_save_path(QWidget* owner, const QString& title = QString(),
                       const QString& filter = QString(), const QString& directory = QString());
 
+// ask_save_path that also gives the filter entry the user chose, in the
+// dialog's form ("Excel 工作簿(*.xlsx)").
+QString ask_save_path_and_filter(QWidget* owner, const QString& title, const QString& filter,
+                                 QString& chosen_filter);
+
 // The filter in the form the dialog takes ("description (pattern);;...").
 QString dialog_filter(const QString& filter);

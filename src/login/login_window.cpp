@@ -5,12 +5,15 @@
 #include <QLineEdit>
 #include <QPointer>
 
+#include "chrome/busy_work.h"
 #include "chrome/drop_shadow.h"
 #include "chrome/picture_button.h"
 #include "chrome/prompts.h"
 #include "chrome/window_drag.h"
+#include "core/deploy_check.h"
 #include "core/deploy_settings.h"
 #include "core/program.h"
+#include "core/run_directory.h"
 #include "core/session.h"
 #include "login/login_artwork.h"
 #include "login/message_window.h"
@@ -111,6 +114,15 @@ void LoginWindow::build() {
 }
 
 void LoginWindow::start_up() {
+    // Before anything else: without its servers the program would hand over
+    // to the updater at every start without a word.
+    const std::string missing = unconfigured_deployment_message(deploy_settings(), run_directory());
+    if (!missing.empty()) {
+        prompts().message(this, QString::fromStdString(missing), QStringLiteral("错误"),
+                          QMessageBox::Warning);
+        end_program();
+    }
+
     attach_shadow(this);
 
     RememberedCredentials remembered = load_remembered_credentials(session());
@@ -121,7 +133,13 @@ void LoginWindow::start_up() {
         passwd_->setEchoMode(QLineEdit::Password);
     }
 
-    if (!connect_payments_db(session(), deploy_settings())) {
+    // On a worker: a server that does not answer must not freeze the window.
+    Session opened = session();
+    bool connected = false;
+    run_busy_work(this, QStringLiteral("正在连接服务器..."),
+                  [&] { connected = connect_payments_db(opened, deploy_settings()); });
+    session().payments_db = opened.payments_db;
+    if (!connected) {
         prompts().message(this, QStringLiteral("服务器连接异常！"), QStringLiteral("错误"),
                           QMessageBox::Warning);
     }
@@ -140,7 +158,11 @@ void LoginWindow::show_remember_look(bool on) {
 }
 
 void LoginWindow::toggle_remember_clicked() {
-    show_remember_look(toggle_remember(session()));
+    const RememberToggle toggle = toggle_remember(session());
+    show_remember_look(toggle.remembering);
+    if (!toggle.saved) {
+        show_message(this, QString::fromStdString(settings_not_saved_message(conf_ini_path())));
+    }
 }
 
 void LoginWindow::try_sign_in() {
@@ -150,14 +172,21 @@ void LoginWindow::try_sign_in() {
     signing_in_ = true;
     const std::string user = user_->text().toStdString();
     const std::string password = passwd_->text().toStdString();
-    SignInOutcome outcome = sign_in(session(), deploy_settings(), user, password);
+    // On a worker with a copy of the session; what the attempt stored (the
+    // shop, a new connection) is taken over afterwards on this thread.
+    Session attempt = session();
+    SignInOutcome outcome = SignInOutcome::ServerUnreachable;
+    run_busy_work(this, QStringLiteral("正在登录..."),
+                  [&] { outcome = sign_in(attempt, deploy_settings(), user, password); });
+    session() = attempt;
     if (outcome != SignInOutcome::Success) {
         signing_in_ = false;
         MessageWindow::show_text(QString::fromStdString(sign_in_message(outcome)));
         return;
     }
-    if (remembering_) {
-        remember_credentials(user, password);
+    if (remembering_ && !remember_credentials(user, password)) {
+        // Signing in goes on; only the next start's prefilled boxes are lost.
+        show_message(this, QString::fromStdString(settings_not_saved_message(conf_ini_path())));
     }
     // Stays set: there is one sign-in per run. Entering the main window
     // processes window messages, so this window is checked before it closes.

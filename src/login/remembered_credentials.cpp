@@ -24,16 +24,25 @@ RememberedCredentials load_remembered_credentials(Session& session) {
     return credentials;
 }
 
-bool toggle_remember(Session& session) {
+RememberToggle toggle_remember(Session& session) {
     const std::string path = conf_ini_path();
     session.uid_flag = read_setting(path, "Conf", "UID");
     const bool now_remembering = session.uid_flag == "1";
-    write_setting(path, "Conf", "UID", now_remembering ? "" : "1");
-    return now_remembering;
+    RememberToggle toggle;
+    toggle.saved = write_setting(path, "Conf", "UID", now_remembering ? "" : "1");
+    toggle.remembering = toggle.saved ? now_remembering : !now_remembering;
+    return toggle;
 }
 
 bool remember_credentials(const std::string& user, const std::string& password) {
     const std::string path = conf_ini_path();
+    if (!make_owner_only(path)) {
+        return false;  // the password never goes into a file others can read
+    }
     bool ok = write_setting(path, "Conf", "user", scramble(user, kCredentialKey));
     return write_setting(path, "Conf", "Passwd", scramble(password, kCredentialKey)) && ok;
+}
+
+std::string settings_not_saved_message(const std::string& path) {
+    return "无法保存设置：文件 " + path + " 不能写入（请检查该文件和所在文件夹的写入权限）。";
 }

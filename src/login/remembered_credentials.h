@@ -22,9 +22,21 @@ std::string conf_ini_path();
 // name and password.
 RememberedCredentials load_remembered_credentials(Session& session);
 
-// The remember toggle: flips "UID" and returns whether credentials are now
-// remembered.
-bool toggle_remember(Session& session);
+struct RememberToggle {
+    // Whether credentials are remembered after the toggle.
+    bool remembering = true;
+    // False when Conf.ini could not be written: the setting stays as it was
+    // (remembering says so) and the user must be told.
+    bool saved = true;
+};
 
-// After a successful sign-in while remembering.
+// The remember toggle: flips "UID".
+RememberToggle toggle_remember(Session& session);
+
+// After a successful sign-in while remembering. Conf.ini is made private to
+// its owner first: it is about to hold the password. False when it could not
+// be written.
 bool remember_credentials(const std::string& user, const std::string& password);
+
+// The message for a settings file that could not be written.
+std::string settings_not_saved_message(const std::string& path);

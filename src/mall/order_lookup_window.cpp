@@ -1,19 +1,131 @@
 #include "mall/order_lookup_window.h"
 
+#include <QAction>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 
+#include "chrome/busy_progress.h"
+#include "chrome/busy_work.h"
 #include "chrome/form_controls.h"
+#include "chrome/prompts.h"
+#include "chrome/qt_text.h"
+#include "chrome/report_view.h"
+#include "core/deploy_settings.h"
+#include "core/session.h"
+#include "db/db_accounts.h"
+#include "mall/mall_id_lookup.h"
+#include "mall/order_columns.h"
+#include "mall/order_lookup.h"
 
 OrderLookupWindow::OrderLookupWindow(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("OrderLookupWindow"));
     setWindowTitle(QString());
     setFixedSize(803, 431);
-    QLabel* note =
-        form_label(this, QStringLiteral("透明标签1"),
-                   QStringLiteral("商城订单查询暂未开放，敬请期待。"), {40, 180, 720, 32});
-    note->setAlignment(Qt::AlignCenter);
-    QPushButton* close_button =
-        form_button(this, QStringLiteral("按钮1"), QStringLiteral("关闭"), {361, 300, 80, 32});
-    connect(close_button, &QPushButton::clicked, this, &QDialog::reject);
+
+    form_transparent_label(this, QStringLiteral("透明标签1"),
+                           QStringLiteral("* 请输入订单号，支持模糊搜索"), {40, 13, 184, 16});
+    order_box_ = form_edit(this, QStringLiteral("编辑框1"), {40, 32, 344, 32});
+    query_button_ =
+        form_button(this, QStringLiteral("按钮1"), QStringLiteral("查询"), {400, 32, 80, 32});
+    // Enter in the box runs the query once: the dialog must not also press
+    // a default button.
+    query_button_->setAutoDefault(false);
+    query_button_->setDefault(false);
+
+    list_ = new ReportView(kOrderListColumns, this);
+    list_->setObjectName(QStringLiteral("超级列表框1"));
+    list_->setGeometry(40, 96, 720, 272);
+
+    menu_ = new QMenu(this);
+    menu_->setObjectName(QStringLiteral("右击菜单"));
+    close_action_ = menu_->addAction(QStringLiteral("关闭订单"));
+    close_action_->setObjectName(QStringLiteral("关闭订单"));
+
+    connect(order_box_, &QLineEdit::returnPressed, this, &OrderLookupWindow::run_query);
+    connect(query_button_, &QPushButton::clicked, this, &OrderLookupWindow::run_query);
+    connect(list_, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { menu_->popup(list_->viewport()->mapToGlobal(at)); });
+    connect(close_action_, &QAction::triggered, this, &OrderLookupWindow::close_selected_order);
+
+    list_->rows()->clear_rows();
+    // Connecting waits on the network: it runs once the window is up,
+    // behind the wait dialog, or at the latest before the first lookup.
+    QMetaObject::invokeMethod(this, &OrderLookupWindow::prepare, Qt::QueuedConnection);
+}
+
+void OrderLookupWindow::prepare() {
+    if (prepared_) {
+        return;
+    }
+    prepared_ = true;
+    // The worker gets its own copy of the session's values.
+    Session shop = session();
+    DbConnectionOwner mall;
+    run_busy_work(this, QStringLiteral("正在连接..."), [&] {
+        mall = open_mall_db(deploy_settings());
+        lookup_mall_id(shop);
+    });
+    mall_db_ = std::move(mall);
+    session().wxid = shop.wxid;
+}
+
+OrderLookupWindow::~OrderLookupWindow() = default;
+
+void OrderLookupWindow::run_query() {
+    const std::string typed = order_box_->text().toStdString();
+    if (typed.empty()) {
+        show_message(this, qtext(kEnterOrderNumberMessage));
+        return;
+    }
+    prepare();
+    list_->rows()->clear_rows();
+
+    const std::string wxid = session().wxid;
+    const std::string url = decoding_url(deploy_settings().decode_host);
+    DbConnection* mall = mall_db_.get();
+    const QString busy_text = QStringLiteral("正在查询订单...");
+    OrderLookupResult result;
+    run_busy_work(this, busy_text, [&] {
+        result = run_order_lookup(mall, wxid, typed, url, [this, &busy_text](int done, int total) {
+            show_busy_progress(this, busy_text, done, total);
+        });
+    });
+
+    switch (result.outcome) {
+        case OrderLookupResult::Outcome::none_found:
+            show_message(this, qtext(kNoSuchOrderMessage));
+            return;
+        case OrderLookupResult::Outcome::failed:
+            show_message(this, qtext(kOrderListingFailedMessage));
+            return;
+        case OrderLookupResult::Outcome::listed:
+            break;
+    }
+    list_->rows()->append_rows(result.rows);
+    if (result.unreadable > 0) {
+        show_message(this, qtext(unreadable_usage_message(result.unreadable)));
+    }
+}
+
+void OrderLookupWindow::close_selected_order() {
+    const int row = list_->selected_row();
+    if (row < 0) {
+        show_message(this, qtext(kChooseOrderMessage));
+        return;
+    }
+    prepare();
+    const std::string ordersn = list_->rows()->cell(row, OrderColumn::ordersn);
+    const std::string wxid = session().wxid;
+    DbConnection* mall = mall_db_.get();
+    bool closed = false;
+    run_busy_work(this, QStringLiteral("正在关闭订单..."),
+                  [&] { closed = close_order(mall, wxid, ordersn); });
+    if (!closed) {
+        show_message(this, qtext(kCloseFailedMessage));
+        return;
+    }
+    show_message(this, qtext(kOrderClosedMessage));
+    run_query();
 }

@@ -64,6 +64,7 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent, Qt::Window | Qt::Frame
     init_time_box(bills_->start_box());
     init_time_box(bills_->end_box());
     connect(staff_, &StaffPage::staff_changed, bills_, &BillsPage::fill_staff_choice);
+    coupon_records_->set_staff_choice(bills_->staff_choice());
 
     print_menu_ = new QMenu(QStringLiteral("打印菜单"), this);
     print_menu_->setObjectName(QStringLiteral("打印菜单"));
@@ -160,6 +161,9 @@ void MainWindow::show_page(int page) {
                                i == page ? QStringLiteral("selected") : QStringLiteral("normal"));
     }
     pages_->setCurrentIndex(page);
+    if (page == 2) {
+        coupon_records_->show_today();
+    }
     if (page == 3) {
         init_time_box(coupon_stats_->start_box());
         init_time_box(coupon_stats_->end_box());

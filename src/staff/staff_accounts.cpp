@@ -30,16 +30,33 @@ std::string no_such_staff_message(std::string_view workid) {
     return "本门店没有编号为" + std::string(workid) + "的员工";
 }
 
+namespace {
+
+// Why a statement on the connection failed, for the page's message.
+template <typename Outcome>
+Outcome failure(DbConnection* db) {
+    switch (db_last_outcome(db)) {
+        case DbOutcome::unreachable:
+            return Outcome::unreachable;
+        case DbOutcome::outcome_unknown:
+            return Outcome::unknown;
+        default:
+            return Outcome::failed;
+    }
+}
+
+}  // namespace
+
 AddStaffOutcome add_staff_member(const Session& session, std::string_view workid,
                                  std::string_view name, std::string_view password) {
     DbConnection* db = session.payments_db.get();
     // Without a completed check a work id in use could be added again.
     if (!db_execute(db, duplicate_check_statement(workid))) {
-        return AddStaffOutcome::failed;
+        return failure<AddStaffOutcome>(db);
     }
     RecordSetOwner records(db_store_result(db));
     if (!records) {
-        return AddStaffOutcome::failed;
+        return failure<AddStaffOutcome>(db);
     }
     // The server's comparison ignores letter case and trailing blanks, the
     // program's does not. No row reads as an empty work id, so an empty box
@@ -59,17 +76,17 @@ AddStaffOutcome add_staff_member(const Session& session, std::string_view workid
         new_staff_assignments(md5_hex(password), name, session.shopid, session.shopname, workid);
     return db_insert_record(db, schema::shop_sub_member::table, assignments)
                ? AddStaffOutcome::added
-               : AddStaffOutcome::failed;
+               : failure<AddStaffOutcome>(db);
 }
 
 StaffChangeOutcome delete_staff_member(const Session& session, std::string_view workid) {
     DbConnection* db = session.payments_db.get();
     if (!db_execute(db, delete_staff_statement(workid, session.shopid))) {
-        return StaffChangeOutcome::failed;
+        return failure<StaffChangeOutcome>(db);
     }
     int64_t deleted = db_affected_rows(db);
     if (deleted < 0) {
-        return StaffChangeOutcome::failed;
+        return failure<StaffChangeOutcome>(db);
     }
     return deleted > 0 ? StaffChangeOutcome::done : StaffChangeOutcome::no_such_member;
 }
@@ -79,11 +96,11 @@ StaffChangeOutcome reset_staff_password(const Session& session, std::string_view
     const Statement condition = reset_password_condition(workid, session.shopid);
     if (!db_update_record(db, schema::shop_sub_member::table,
                           reset_password_assignment(kDefaultStaffPasswordDigest), condition)) {
-        return StaffChangeOutcome::failed;
+        return failure<StaffChangeOutcome>(db);
     }
     int64_t changed = db_affected_rows(db);
     if (changed < 0) {
-        return StaffChangeOutcome::failed;
+        return failure<StaffChangeOutcome>(db);
     }
     if (changed > 0) {
         return StaffChangeOutcome::done;
@@ -93,7 +110,7 @@ StaffChangeOutcome reset_staff_password(const Session& session, std::string_view
     RecordSetOwner member(db_find_records(db, schema::shop_sub_member::table,
                                           schema::shop_sub_member::workid, condition, ""));
     if (!member) {
-        return StaffChangeOutcome::failed;
+        return failure<StaffChangeOutcome>(db);
     }
     return db_row_count(member.get()) > 0 ? StaffChangeOutcome::done
                                           : StaffChangeOutcome::no_such_member;

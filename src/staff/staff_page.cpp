@@ -4,12 +4,19 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "chrome/busy_work.h"
 #include "chrome/form_controls.h"
 #include "chrome/prompts.h"
 #include "chrome/qt_text.h"
 #include "core/session.h"
 #include "staff/refund_password_window.h"
 #include "staff/staff_accounts.h"
+
+namespace {
+
+const QString kSavingText = QStringLiteral("正在保存...");
+
+}  // namespace
 
 StaffPage::StaffPage(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("员工管理"));
@@ -36,8 +43,13 @@ StaffPage::StaffPage(QWidget* parent) : QWidget(parent) {
 
 void StaffPage::add_member() {
     const std::string workid = workid_->text().toStdString();
-    switch (add_staff_member(session(), workid, name_->text().toStdString(),
-                             password_->text().toStdString())) {
+    const std::string name = name_->text().toStdString();
+    const std::string password = password_->text().toStdString();
+    const Session shop = session();
+    AddStaffOutcome outcome = AddStaffOutcome::failed;
+    run_busy_work(this, kSavingText,
+                  [&] { outcome = add_staff_member(shop, workid, name, password); });
+    switch (outcome) {
         case AddStaffOutcome::duplicate:
             show_message(this, qtext(kDuplicateWorkidMessage));
             break;
@@ -49,6 +61,12 @@ void StaffPage::add_member() {
             name_->clear();
             password_->clear();
             emit staff_changed();
+            break;
+        case AddStaffOutcome::unreachable:
+            show_message(this, qtext(kStaffServerUnreachableMessage));
+            break;
+        case AddStaffOutcome::unknown:
+            show_message(this, qtext(kStaffOutcomeUnknownMessage));
             break;
         case AddStaffOutcome::failed:
             show_message(this, QStringLiteral("新增失败：数据库未接受此员工，请稍后再试。"));
@@ -62,7 +80,10 @@ void StaffPage::delete_member() {
                               QStringLiteral("信息："))) {
         return;
     }
-    switch (delete_staff_member(session(), workid)) {
+    const Session shop = session();
+    StaffChangeOutcome outcome = StaffChangeOutcome::failed;
+    run_busy_work(this, kSavingText, [&] { outcome = delete_staff_member(shop, workid); });
+    switch (outcome) {
         case StaffChangeOutcome::done:
             show_message(this, qtext(kStaffDeletedMessage));
             workid_->clear();
@@ -70,6 +91,12 @@ void StaffPage::delete_member() {
             break;
         case StaffChangeOutcome::no_such_member:
             show_message(this, QString::fromStdString(no_such_staff_message(workid)));
+            break;
+        case StaffChangeOutcome::unreachable:
+            show_message(this, qtext(kStaffServerUnreachableMessage));
+            break;
+        case StaffChangeOutcome::unknown:
+            show_message(this, qtext(kStaffOutcomeUnknownMessage));
             break;
         case StaffChangeOutcome::failed:
             show_message(this, QStringLiteral("删除失败：数据库未接受此操作，请稍后再试。"));
@@ -79,13 +106,22 @@ void StaffPage::delete_member() {
 
 void StaffPage::reset_password() {
     const std::string workid = workid_->text().toStdString();
-    switch (reset_staff_password(session(), workid)) {
+    const Session shop = session();
+    StaffChangeOutcome outcome = StaffChangeOutcome::failed;
+    run_busy_work(this, kSavingText, [&] { outcome = reset_staff_password(shop, workid); });
+    switch (outcome) {
         case StaffChangeOutcome::done:
             show_message(this, QString::fromStdString(password_reset_message(workid)));
             workid_->clear();
             break;
         case StaffChangeOutcome::no_such_member:
             show_message(this, QString::fromStdString(no_such_staff_message(workid)));
+            break;
+        case StaffChangeOutcome::unreachable:
+            show_message(this, qtext(kStaffServerUnreachableMessage));
+            break;
+        case StaffChangeOutcome::unknown:
+            show_message(this, qtext(kStaffOutcomeUnknownMessage));
             break;
         case StaffChangeOutcome::failed:
             show_message(this, QStringLiteral("重置失败：数据库未接受此操作，请稍后再试。"));

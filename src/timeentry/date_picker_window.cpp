@@ -143,7 +143,11 @@ void DatePickerWindow::commit_tick() {
 
 bool DatePickerWindow::event(QEvent* event) {
     if (event->type() == QEvent::WindowDeactivate && isVisible()) {
+        deactivated_ = true;
         close();
+    } else if (event->type() == QEvent::Close) {
+        // Another window took over: it keeps the activation.
+        give_focus_back(target_, !deactivated_);
     }
     return QWidget::event(event);
 }

@@ -46,4 +46,6 @@ private:
     QPointer<QLineEdit> target_;
     DayClickCounter clicks_;
     bool showing_date_ = false;
+    // Closing because another window became active.
+    bool deactivated_ = false;
 };

@@ -5,9 +5,11 @@
 #include <QMouseEvent>
 #include <QObject>
 #include <ctime>
+#include <utility>
 
 #include "chrome/form_controls.h"
 #include "timeentry/date_picker_window.h"
+#include "timeentry/date_preset_menu.h"
 #include "timeentry/time_box_access.h"
 #include "timeentry/time_picker_window.h"
 #include "timeentry/time_text.h"
@@ -39,7 +41,20 @@ DateTime now_local() {
                     parts.tm_hour,        parts.tm_min,     parts.tm_sec};
 }
 
+std::function<DateTime()>& time_box_clock() {
+    static std::function<DateTime()> clock = now_local;
+    return clock;
+}
+
 }  // namespace
+
+void set_time_box_clock(std::function<DateTime()> clock) {
+    if (clock) {
+        time_box_clock() = std::move(clock);
+    } else {
+        time_box_clock() = now_local;
+    }
+}
 
 TimeRangeBoxes form_time_range(QWidget* parent, const TimeRangeForm& form) {
     form_transparent_label(parent, QString::fromUtf8(form.start_label_name),
@@ -49,11 +64,12 @@ TimeRangeBoxes form_time_range(QWidget* parent, const TimeRangeForm& form) {
     form_transparent_label(parent, QString::fromUtf8(form.end_label_name),
                            QStringLiteral("结束时间："), form.end_label);
     QLineEdit* end = form_time_box(parent, QString::fromUtf8(form.end_box_name), form.end_box);
+    add_date_preset_menu(start, end);
     return {start, end};
 }
 
 void init_time_box(QLineEdit* box) {
-    box->setText(QString::fromStdString(format_time_text(now_local(), true, 1)));
+    box->setText(QString::fromStdString(format_time_text(time_box_clock()(), true, 1)));
 }
 
 QLineEdit* form_time_box(QWidget* parent, const QString& name, QRect place) {
@@ -63,6 +79,9 @@ QLineEdit* form_time_box(QWidget* parent, const QString& name, QRect place) {
 }
 
 void open_time_picker(QLineEdit* box) {
+    // Read before the box loses the focus below: the picker works on the
+    // field at the selection's start.
+    keep_selection_start(box);
     const int caret = time_box_caret(box);
     // The box is disabled while its picker opens, so the release that opened
     // it cannot reach it twice.

@@ -2,8 +2,10 @@
 
 #include <QRect>
 #include <QString>
+#include <functional>
 #include <string>
 
+#include "timeentry/date_time.h"
 #include "timeentry/time_box_access.h"
 
 class QLineEdit;
@@ -16,6 +18,9 @@ class QWidget;
 
 // Writes the current local time into the box.
 void init_time_box(QLineEdit* box);
+// The clock init_time_box reads: the machine's local time unless another is
+// set (tests set a fixed one); an empty function puts the machine's back.
+void set_time_box_clock(std::function<DateTime()> clock);
 // A time box as the forms place it: named, at its place, opening its picker
 // on a left-button release.
 QLineEdit* form_time_box(QWidget* parent, const QString& name, QRect place);

@@ -3,6 +3,7 @@
 #include <QLineEdit>
 #include <QPoint>
 #include <QString>
+#include <QWidget>
 
 namespace {
 
@@ -42,6 +43,22 @@ void write_time_box(QLineEdit* box, const std::string& text, int caret) {
         box->setText(new_text);
     }
     box->setCursorPosition(utf16_offset(new_text, caret));
+}
+
+void keep_selection_start(QLineEdit* box) {
+    if (box->hasSelectedText()) {
+        box->setCursorPosition(box->selectionStart());
+    }
+}
+
+void give_focus_back(QLineEdit* box, bool activate_window) {
+    if (!box || !box->isVisible() || !box->isEnabled()) {
+        return;
+    }
+    if (activate_window) {
+        box->window()->activateWindow();
+    }
+    box->setFocus(Qt::OtherFocusReason);
 }
 
 void show_picker_under(QWidget* picker, const QLineEdit* box) {

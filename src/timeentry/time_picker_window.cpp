@@ -80,7 +80,11 @@ void TimePickerWindow::prepare_time_grid(QLineEdit* box) {
     if (target_ != box) {
         disconnect(target_gone_);
         target_ = box;
-        target_gone_ = connect(box, &QObject::destroyed, this, &QWidget::close);
+        // Forgotten first: a box on its way out gets no focus.
+        target_gone_ = connect(box, &QObject::destroyed, this, [this] {
+            target_ = nullptr;
+            close();
+        });
     }
     const TimeField field = time_field_at(time_box_caret(box));
     const std::string caption = time_field_caption(field);
@@ -148,7 +152,11 @@ void TimePickerWindow::handle_key(const QKeyEvent* event) {
 
 bool TimePickerWindow::event(QEvent* event) {
     if (event->type() == QEvent::WindowDeactivate && isVisible()) {
+        deactivated_ = true;
         close();
+    } else if (event->type() == QEvent::Close) {
+        // Another window took over: it keeps the activation.
+        give_focus_back(target_, !deactivated_);
     }
     return QWidget::event(event);
 }

@@ -45,4 +45,6 @@ private:
     QLabel* caption_;
     QPointer<QLineEdit> target_;
     QMetaObject::Connection target_gone_;
+    // Closing because another window became active.
+    bool deactivated_ = false;
 };

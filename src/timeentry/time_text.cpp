@@ -316,7 +316,10 @@ std::string box_text_seconds(std::string_view box_text) {
 }
 
 std::string today_start_seconds() {
-    const std::time_t now = std::time(nullptr);
+    return today_start_seconds(std::time(nullptr));
+}
+
+std::string today_start_seconds(std::time_t now) {
     std::tm local{};
     if (!localtime_r(&now, &local)) {
         return unix_seconds_text(kEarliestDateTime);
@@ -326,15 +329,27 @@ std::string today_start_seconds() {
 }
 
 std::string display_time_text(std::string_view stored) {
-    return display_time_text(stored, clock_is_24_hour());
+    return display_time_text(stored, clock_style());
 }
 
 std::string display_time_text(std::string_view stored, bool clock_24_hour) {
+    ClockStyle clock;
+    clock.is_24_hour = clock_24_hour;
+    return display_time_text(stored, clock);
+}
+
+std::string display_time_text(std::string_view stored, const ClockStyle& clock) {
     if (utf8_char_count(stored) != 10) {
         return display_milliseconds(stored);
     }
     const DateTime t = date_time_from_1970(stored_seconds(stored) + kServiceOffsetSeconds);
-    return format_by_picture(t, "yyyy-M-dd ", clock_24_hour ? "HH:mm:ss" : "hh:mm:ss", false);
+    if (clock.is_24_hour || !t.is_valid()) {
+        return format_by_picture(t, "yyyy-M-dd ", "HH:mm:ss", false);
+    }
+    const std::string& designator = t.hour < 12 ? clock.am : clock.pm;
+    const std::string time = format_by_picture(t, "", "hh:mm:ss", false);
+    return format_by_picture(t, "yyyy-M-dd ", "", false) +
+           (clock.designator_first ? designator + " " + time : time + " " + designator);
 }
 
 std::string format_by_picture(const DateTime& t, std::string_view date_picture,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <ctime>
 #include <string>
 #include <string_view>
 
@@ -32,16 +33,22 @@ std::string unix_seconds_text(const DateTime& t);
 // parse_time of a box's text, then unix_seconds_text.
 std::string box_text_seconds(std::string_view box_text);
 
-// The seconds text of today's local date at 00:00:00.
+// The seconds text of today's local date at 00:00:00; the second form takes
+// "now" as the caller sees it.
 std::string today_start_seconds();
+std::string today_start_seconds(std::time_t now);
 
 // A stored timestamp as the lists show it. Ten characters are seconds since
-// 1970-01-01 08:00:00, shown as yyyy-M-dd HH:mm:ss (hh:mm:ss, with no AM/PM
-// marker, on a 12-hour clock); the whole number is used, also past 2038. Any
-// other text is milliseconds since 1970-01-01 00:00:00 UTC read as a script
-// number, shown in the machine's zone as yyyy-M-d HH:mm:ss; empty text when
-// it is not a number or lies beyond 8.64e15 either way.
+// 1970-01-01 08:00:00, shown as yyyy-M-dd HH:mm:ss on a 24-hour clock; on a
+// 12-hour clock as yyyy-M-dd hh:mm:ss with the locale's AM/PM designator
+// after the time, or before it where the locale writes it first (without it
+// 20:05:03 would read as 08:05:03). The whole number is used, also past
+// 2038. Any other text is milliseconds since 1970-01-01 00:00:00 UTC read as
+// a script number, shown in the machine's zone as yyyy-M-d HH:mm:ss; empty
+// text when it is not a number or lies beyond 8.64e15 either way.
 std::string display_time_text(std::string_view stored);
+std::string display_time_text(std::string_view stored, const ClockStyle& clock);
+// The same on a 24-hour clock, or on a 12-hour clock with "AM" and "PM".
 std::string display_time_text(std::string_view stored, bool clock_24_hour);
 
 // t through a date picture and a time picture, each used only when it has at

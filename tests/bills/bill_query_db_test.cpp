@@ -6,14 +6,27 @@
 #include "bills/bill_query.h"
 #include "core/session.h"
 #include "support/test_database.h"
-#include "timeentry/time_text.h"
 
 namespace {
+
+// The fee statements of a query without the transaction that holds a
+// cashier's fee pass together.
+std::vector<std::string> without_transaction(const std::vector<std::string>& sent) {
+    std::vector<std::string> kept;
+    for (const std::string& statement : sent) {
+        if (statement != "START TRANSACTION" && statement != "COMMIT") {
+            kept.push_back(statement);
+        }
+    }
+    return kept;
+}
 
 // 2026-03-07 00:00:00 and 23:59:59 at UTC+8.
 constexpr const char* kStart = "1772812800";
 constexpr const char* kEnd = "1772899199";
+// 2026-03-07 10:20:00 and 15:30:05 at UTC+8.
 constexpr int kInside = 1772850000;
+constexpr int kAfternoon = 1772868605;
 constexpr int kLater = 1772900000;
 
 // Every statement sent while it lives.
@@ -273,12 +286,12 @@ TEST_F(BillQueryDb, lists_each_page_channel_and_staff_choice_with_its_statement)
                                         << static_cast<int>(c.channel) << ", " << c.staff);
         StatementLog log;
         BillQueryResult r = query(c.page, c.channel, c.staff);
-        ASSERT_FALSE(log.sent.empty());
-        EXPECT_EQ(log.sent.front(), expand(c.statement));
+        ASSERT_FALSE(without_transaction(log.sent).empty());
+        EXPECT_EQ(without_transaction(log.sent).front(), expand(c.statement));
         bool fees = c.page == BillPage::paid &&
                     (c.channel == Channel::alipay || c.channel == Channel::wechat) &&
                     !c.ids.empty();
-        EXPECT_EQ(log.sent.size(), fees ? 2u : 1u);
+        EXPECT_EQ(without_transaction(log.sent).size(), fees ? 2u : 1u);
         EXPECT_FALSE(r.channel_missing);
         EXPECT_EQ(listed(r), c.ids);
         EXPECT_EQ(r.total, c.total);
@@ -293,24 +306,23 @@ TEST_F(BillQueryDb, payment_rows_show_the_stored_texts_in_the_list_columns) {
                  "商户", "星河一号店(旧名)"});
     add_payment({"nofee", "支付宝", "7.50", "已支付", "张三", "0001", kInside + 1, "NULL", "NULL"});
     add_payment(
-        {"failed", "支付宝", "3.00", "未支付", "李四", "0002", kInside, "0.40", "0.30", "顾客"});
+        {"failed", "支付宝", "3.00", "未支付", "李四", "0002", kAfternoon, "0.40", "0.30", "顾客"});
     session_.fee_rate_zhifubao = 0.0f;
 
     BillQueryResult paid = query(BillPage::paid, Channel::alipay);
     ASSERT_EQ(paid.rows.size(), 2u);
     const BillRow& first = paid.rows[0][2] == order("paid") ? paid.rows[0] : paid.rows[1];
     const BillRow& second = paid.rows[0][2] == order("paid") ? paid.rows[1] : paid.rows[0];
-    EXPECT_EQ(first, (BillRow{shop_, "支付宝", order("paid"), "12.50",
-                              display_time_text(std::to_string(kInside)), "张三", "0.5", "商户",
-                              "星河一号店(旧名)", "0001"}));
+    EXPECT_EQ(first, (BillRow{shop_, "支付宝", order("paid"), "12.50", "2026-3-07 10:20:00", "张三",
+                              "0.5", "商户", "星河一号店(旧名)", "0001"}));
     EXPECT_EQ(second[6], "0") << "a fee never written shows 0";
     EXPECT_EQ(paid.total, "20");
 
     BillQueryResult failed = query(BillPage::failed, Channel::alipay);
     ASSERT_EQ(failed.rows.size(), 1u);
-    EXPECT_EQ(failed.rows[0], (BillRow{shop_, "支付宝", order("failed"), "3.00",
-                                       display_time_text(std::to_string(kInside)), "李四", "0.30",
-                                       "顾客", "星河一号店", "0002"}));
+    EXPECT_EQ(failed.rows[0],
+              (BillRow{shop_, "支付宝", order("failed"), "3.00", "2026-3-07 15:30:05", "李四",
+                       "0.30", "顾客", "星河一号店", "0002"}));
     EXPECT_EQ(failed.total, "3");
 }
 
@@ -319,6 +331,7 @@ TEST_F(BillQueryDb, writes_the_fee_of_listed_alipay_and_wechat_payments_of_this_
         Channel channel;
         std::string payclass;
         std::string staff;
+        std::string rate;  // as the UPDATE writes the session's rate
         // order number, amount, fee written
         std::vector<std::array<std::string, 3>> payments;
         // The fee of another staff member's payment of 100.00.
@@ -328,6 +341,7 @@ TEST_F(BillQueryDb, writes_the_fee_of_listed_alipay_and_wechat_payments_of_this_
         {Channel::alipay,
          "支付宝",
          "全部员工",
+         "0.0038",
          {{{"a1", "100.00", "0.38"}},
           {{"a2", "12.34", "0.05"}},
           {{"a3", "250.00", "0.95"}},
@@ -336,9 +350,10 @@ TEST_F(BillQueryDb, writes_the_fee_of_listed_alipay_and_wechat_payments_of_this_
         {Channel::wechat,
          "微信支付",
          "全部员工",
+         "0.006",
          {{{"w1", "100.00", "0.60"}}, {{"w2", "33.33", "0.20"}}, {{"w3", "1.50", "0.01"}}},
          "0.60"},
-        {Channel::alipay, "支付宝", "张三 0001", {{{"s1", "200.00", "0.76"}}}, "9.99"},
+        {Channel::alipay, "支付宝", "张三 0001", "0.0038", {{{"s1", "200.00", "0.76"}}}, "9.99"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.payclass + " " + c.staff);
@@ -359,7 +374,7 @@ TEST_F(BillQueryDb, writes_the_fee_of_listed_alipay_and_wechat_payments_of_this_
 
         StatementLog log;
         BillQueryResult r = query(BillPage::paid, c.channel, c.staff);
-        ASSERT_EQ(log.sent.size(), 2u);
+        ASSERT_EQ(without_transaction(log.sent).size(), 2u);
         std::string ids;
         for (const BillRow& row : r.rows) {
             ids += (ids.empty() ? "'" : ",'") + row[2] + "'";
@@ -369,11 +384,10 @@ TEST_F(BillQueryDb, writes_the_fee_of_listed_alipay_and_wechat_payments_of_this_
         // may share.
         const std::string which =
             c.staff == "全部员工" ? std::string() : "Shoppayid IN (" + ids + ") AND ";
-        EXPECT_EQ(log.sent[1], "UPDATE qtx_shop_paylog SET sxf = ROUND(Money*" +
-                                   fee_rate_text(*fee_rate(session_, c.channel)) + ",2) WHERE " +
-                                   which + "Payclass = '" + c.payclass +
-                                   "' AND status = '已支付' AND time between " + kStart + " AND " +
-                                   kEnd + " AND Shopid = '" + shop_ + "'");
+        EXPECT_EQ(without_transaction(log.sent)[1],
+                  "UPDATE qtx_shop_paylog SET sxf = ROUND(Money*" + c.rate + ",2) WHERE " + which +
+                      "Payclass = '" + c.payclass + "' AND status = '已支付' AND time between " +
+                      kStart + " AND " + kEnd + " AND Shopid = '" + shop_ + "'");
         for (const auto& [id, money, fee] : c.payments) {
             EXPECT_EQ(stored_fee(id), fee) << id;
             EXPECT_EQ(stored_fee(id, other_shop_), "9.99") << id;
@@ -396,13 +410,14 @@ TEST_F(BillQueryDb, writes_no_fee_for_the_other_channels) {
             StatementLog log;
             BillQueryResult r = query(BillPage::paid, c, staff);
             EXPECT_FALSE(r.rows.empty());
-            EXPECT_EQ(log.sent.size(), 1u) << static_cast<int>(c) << " " << staff;
+            EXPECT_EQ(without_transaction(log.sent).size(), 1u)
+                << static_cast<int>(c) << " " << staff;
         }
     }
     // Failed payments never get a fee either.
     StatementLog log;
     query(BillPage::failed, Channel::alipay);
-    EXPECT_EQ(log.sent.size(), 1u);
+    EXPECT_EQ(without_transaction(log.sent).size(), 1u);
     for (const char* payclass : classes) {
         EXPECT_EQ(stored_fee(std::string("p-") + payclass), "1.23") << payclass;
     }
@@ -434,9 +449,10 @@ TEST_F(BillQueryDb, rates_of_zero_write_fees_of_zero) {
     for (Channel c : {Channel::alipay, Channel::wechat}) {
         StatementLog log;
         query(BillPage::paid, c);
-        ASSERT_EQ(log.sent.size(), 2u);
-        EXPECT_TRUE(log.sent[1].starts_with("UPDATE qtx_shop_paylog SET sxf = ROUND(Money*0,2) "))
-            << log.sent[1];
+        ASSERT_EQ(without_transaction(log.sent).size(), 2u);
+        EXPECT_TRUE(without_transaction(log.sent)[1].starts_with(
+            "UPDATE qtx_shop_paylog SET sxf = ROUND(Money*0,2) "))
+            << without_transaction(log.sent)[1];
     }
     EXPECT_EQ(stored_fee("ali"), "0.00");
     EXPECT_EQ(stored_fee("wx"), "0.00");
@@ -459,14 +475,16 @@ TEST_F(BillQueryDb, many_payments_get_their_fees_in_a_few_statements) {
         StatementLog log;
         BillQueryResult r = query(BillPage::paid, Channel::alipay);
         EXPECT_EQ(r.rows.size(), static_cast<size_t>(count));
-        EXPECT_EQ(log.sent.size(), 2u) << "one listing and one update for all staff";
+        EXPECT_EQ(without_transaction(log.sent).size(), 2u)
+            << "one listing and one update for all staff";
     }
     run_sql(db_.get(), "UPDATE qtx_shop_paylog SET sxf = NULL WHERE Shopid = '" + shop_ + "'");
     StatementLog log;
     BillQueryResult r = query(BillPage::paid, Channel::alipay, "张三 0001");
     EXPECT_EQ(r.rows.size(), static_cast<size_t>(count));
     EXPECT_EQ(r.total, "250000");
-    EXPECT_EQ(log.sent.size(), 4u) << "one listing and three updates of at most 1000 payments";
+    EXPECT_EQ(without_transaction(log.sent).size(), 4u)
+        << "one listing and three updates of at most 1000 payments";
     EXPECT_EQ(query_text(db_.get(), "SELECT COUNT(*) FROM qtx_shop_paylog WHERE Shopid = '" +
                                         shop_ + "' AND sxf = 0.38"),
               std::to_string(count));
@@ -552,23 +570,30 @@ TEST_F(BillQueryDb, only_seconds_texts_are_pasted_as_time_bounds) {
     }
 }
 
-TEST_F(BillQueryDb, a_failed_listing_gives_no_rows_and_an_empty_total) {
+TEST_F(BillQueryDb, a_listing_on_a_connection_the_server_closed_runs_on_a_new_one) {
     add_payment({"a", "支付宝", "1.00"});
     DbConnectionOwner lost = connect_payments_db();
     ASSERT_NE(lost, nullptr);
-    const std::string id = query_text(lost.get(), "SELECT CONNECTION_ID()");
-    run_sql(db_.get(), "KILL " + id);
     session_.payments_db = lend(lost.get());
     for (BillPage page : {BillPage::paid, BillPage::failed, BillPage::refunds}) {
+        run_sql(db_.get(), "KILL " + query_text(lost.get(), "SELECT CONNECTION_ID()"));
         BillQueryResult r = query(page, Channel::alipay);
         EXPECT_FALSE(r.channel_missing);
-        EXPECT_TRUE(r.listing_failed);
-        EXPECT_TRUE(r.rows.empty());
-        EXPECT_EQ(r.total, "");
+        EXPECT_FALSE(r.listing_failed);
+        EXPECT_EQ(r.rows.size(), page == BillPage::paid ? 1u : 0u);
     }
+    // The fee pass of one cashier after the server closed the connection.
+    run_sql(db_.get(), "KILL " + query_text(lost.get(), "SELECT CONNECTION_ID()"));
+    EXPECT_EQ(query(BillPage::paid, Channel::alipay, "张三 0001").fee_pass,
+              FeePassOutcome::written);
+}
+
+TEST_F(BillQueryDb, a_failed_listing_gives_no_rows_and_an_empty_total) {
+    add_payment({"a", "支付宝", "1.00"});
     session_.payments_db = nullptr;
     BillQueryResult r = query(BillPage::paid, Channel::alipay);
     EXPECT_TRUE(r.listing_failed);
+    EXPECT_TRUE(r.server_unreachable);
     EXPECT_TRUE(r.rows.empty());
     EXPECT_EQ(r.total, "");
     // A period without bills is no failure.

@@ -13,21 +13,25 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QToolTip>
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
 #include "bills/receipt_printing.h"
 #include "chrome/report_view.h"
 #include "core/session.h"
+#include "core/text_encoding.h"
 #include "export/xls_writer.h"
 #include "shell/main_window.h"
+#include "support/fixtures.h"
 #include "support/signed_in_window.h"
 #include "support/test_database.h"
 
 namespace {
 
-// 2026-03-07 09:00:00 at UTC+8.
+// 2026-03-07 09:00:00 and 15:30:05 at UTC+8.
 constexpr long kMorning = 1772845200;
+constexpr long kAfternoon = 1772868605;
 
 class BillsPageTest : public SignedInTest {
 protected:
@@ -36,7 +40,7 @@ protected:
         workid_ = unique_id("W");
         const std::string shop = "'" + shop_->shopid + "'";
         add_payment("P1", "支付宝", "12.50", kMorning, "已支付", "张三");
-        add_payment("P2", "支付宝", "7.5", kMorning + 60, "已支付", "李四");
+        add_payment("P2", "支付宝", "7.5", kAfternoon, "已支付", "李四");
         add_payment("P3", "微信支付", "3.00", kMorning + 120, "支付失败", "张三");
         run_sql(db(), "INSERT INTO qtx_shop_sub_member (workid, name, shopid) VALUES ('" + workid_ +
                           "', '张三', " + shop + ")");
@@ -47,6 +51,9 @@ protected:
                     ", 'P1', '支付宝', 12.50, '2026-03-07 09:00:00', "
                     "'2026-03-07 10:00:00', 'R1', 5.00)");
         main_window();
+        // The shop has set its rates (without them every Alipay query says so).
+        session().fee_rate_zhifubao = 0.006f;
+        session().fee_rate_weixin = 0.006f;
         control<QLineEdit>("开始时间框")->setText("2026-03-07 00:00:00");
         control<QLineEdit>("结束时间框")->setText("2026-03-07 23:59:59");
     }
@@ -166,24 +173,61 @@ protected:
     }
 };
 
+// The cells of an .xls record stream, row by row: LABELs as UTF-8 text,
+// BLANKs as empty text. Read on its own, so the export is not checked
+// against the writer that made it.
+TextTable xls_cells(const std::string& stream) {
+    auto word = [&](size_t at) {
+        return static_cast<size_t>(static_cast<unsigned char>(stream[at]) |
+                                   static_cast<unsigned char>(stream[at + 1]) << 8);
+    };
+    TextTable cells;
+    for (size_t at = 0; at + 4 <= stream.size();) {
+        const size_t type = word(at);
+        const size_t length = word(at + 2);
+        if (at + 4 + length > stream.size()) {
+            ADD_FAILURE() << "record cut off at " << at;
+            break;
+        }
+        if (type == 0x0204 || type == 0x0201) {
+            const size_t row = word(at + 4);
+            const size_t column = word(at + 6);
+            cells.resize(std::max(cells.size(), row + 1));
+            cells[row].resize(std::max(cells[row].size(), column + 1));
+            if (type == 0x0204) {
+                cells[row][column] = from_gbk(stream.substr(at + 12, word(at + 10)));
+            }
+        }
+        at += 4 + length;
+    }
+    return cells;
+}
+
+// The golden table with the test's own shop and cashier put in.
+TextTable expected_export(const std::string& golden, const std::string& shop,
+                          const std::string& workid) {
+    TextTable table;
+    std::istringstream lines(golden);
+    for (std::string line; std::getline(lines, line);) {
+        std::vector<std::string> row;
+        std::istringstream fields(line);
+        for (std::string field; std::getline(fields, field, '\t');) {
+            row.push_back(field == "{SHOP}" ? shop : field == "{WORKID}" ? workid : field);
+        }
+        table.push_back(row);
+    }
+    return table;
+}
+
 TEST_F(ExportTest, exports_the_successful_payments_whichever_list_is_on_show) {
     choose("单选框1");
     query();
     show_inner_page(2);
     const std::string bytes = export_to(QString::fromStdString(run_dir_.file("bills")));
-    TextTable expected;
-    TextTableModel* paid = list("超级列表框1");
-    expected.push_back({});
-    for (const ListColumn& column : paid->columns()) {
-        expected[0].emplace_back(column.title);
-    }
-    for (int r = 0; r < paid->row_count(); ++r) {
-        expected.emplace_back();
-        for (int c = 0; c < paid->column_count(); ++c) {
-            expected.back().push_back(paid->cell(r, c));
-        }
-    }
-    EXPECT_EQ(bytes, XlsWriter::table_bytes(expected).value());
+    const TextTable exported = xls_cells(bytes);
+    ASSERT_EQ(exported.size(), 1u + 2u) << "the titles and the two successful payments";
+    EXPECT_EQ(exported, expected_export(read_fixture("xls/bills_page_export/expected.tsv"),
+                                        shop_->shopid, workid_));
     EXPECT_EQ(prompts_.save_dialogs.at(0).title, "选择保存目录");
     EXPECT_TRUE(prompts_.save_dialogs.at(0).filters.contains("*.xls"));
     EXPECT_FALSE(control<QPushButton>("按钮1")->isEnabled());

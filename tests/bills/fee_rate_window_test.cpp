@@ -43,14 +43,17 @@ TEST_F(FeeRateWindowTest, stores_the_typed_percentages_and_sets_the_session_rate
         QString alipay, wechat;
         float alipay_rate, wechat_rate;
     };
-    const Case cases[] = {
-        {"0.6", "0.38", 0.006f, 0.0038f}, {"0.38%", "abc", 0.0038f, 0.0f}, {"", "", 0.0f, 0.0f}};
+    // kUnset: empty boxes leave the rate unset, so no fee is written.
+    constexpr float kUnset = -1.0f;
+    const Case cases[] = {{"0.6", "0.38", 0.006f, 0.0038f},
+                          {"0.38%", "100", 0.0038f, 1.0f},
+                          {"", "", kUnset, kUnset}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.alipay.toStdString());
         FeeRateWindow window;
         type_and_confirm(window, c.alipay, c.wechat);
-        EXPECT_FLOAT_EQ(session().fee_rate_zhifubao, c.alipay_rate);
-        EXPECT_FLOAT_EQ(session().fee_rate_weixin, c.wechat_rate);
+        EXPECT_FLOAT_EQ(session().fee_rate_zhifubao.value_or(kUnset), c.alipay_rate);
+        EXPECT_FLOAT_EQ(session().fee_rate_weixin.value_or(kUnset), c.wechat_rate);
         EXPECT_EQ(read_setting(run_dir_.file("sxf.ini"), "sxf", "zhifubao"),
                   c.alipay.toStdString());
         EXPECT_EQ(read_setting(run_dir_.file("sxf.ini"), "sxf", "weixin"), c.wechat.toStdString());
@@ -67,7 +70,7 @@ TEST_F(FeeRateWindowTest, an_unwritable_sxf_ini_is_reported_and_the_window_stays
     FeeRateWindow window;
     window.show();
     type_and_confirm(window, "0.6", "0.38");
-    EXPECT_FLOAT_EQ(session().fee_rate_zhifubao, 0.006f);
+    EXPECT_FLOAT_EQ(session().fee_rate_zhifubao.value_or(-1.0f), 0.006f);
     ASSERT_EQ(prompts_.messages.size(), 1u);
     EXPECT_NE(prompts_.messages[0].text, "设置成功");
     EXPECT_TRUE(prompts_.messages[0].text.contains("sxf.ini"));

@@ -10,9 +10,22 @@
 #include <fstream>
 #include <sstream>
 
+#include "support/platform_skips.h"
+
 namespace {
 
 namespace fs = std::filesystem;
+
+// The cases below act as an ordinary user; root that may not change its user
+// id (a container without that right) cannot, and a file system that ignores
+// modes lets every file be read.
+const PlatformSkips kPlatformSkips{
+    {"SettingsFileTest.read_only_folder_leaves_the_file_unchanged",
+     "cannot drop root's rights here"},
+    {"SettingsFileTest.unreadable_file_is_not_replaced", "cannot drop root's rights here"},
+    {"SettingsFileTest.unreadable_file_is_not_replaced",
+     "the file system here does not enforce modes"},
+};
 
 std::string file_bytes(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -153,7 +166,8 @@ TEST_F(SettingsFileTest, read_only_folder_leaves_the_file_unchanged) {
 TEST_F(SettingsFileTest, unreadable_file_is_not_replaced) {
     const std::string before = "[Conf]\r\nUID=\r\nuser=8F8ED8186E8A1\r\n";
     put_file(conf_, before);
-    fs::permissions(conf_, fs::perms(0600));
+    // No rights at all: unreadable for its owner too when the test is not root.
+    fs::permissions(conf_, fs::perms::none);
     fs::permissions(dir_, fs::perms(0777));
     {
         AsOrdinaryUser user;
@@ -161,10 +175,11 @@ TEST_F(SettingsFileTest, unreadable_file_is_not_replaced) {
             GTEST_SKIP() << "cannot drop root's rights here";
         }
         if (::faccessat(AT_FDCWD, conf_.c_str(), R_OK, AT_EACCESS) == 0) {
-            GTEST_SKIP() << "the file stays readable";
+            GTEST_SKIP() << "the file system here does not enforce modes";
         }
         EXPECT_FALSE(write_setting(conf_, "Conf", "UID", "1"));
     }
+    fs::permissions(conf_, fs::perms(0600));  // for the test's own reading
     EXPECT_EQ(file_bytes(conf_), before);
     EXPECT_EQ(files_in_folder(), 1u);
 }

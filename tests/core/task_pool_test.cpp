@@ -35,11 +35,13 @@ bool eventually(Condition condition) {
 
 // Every thread the pool asks for, counted until its body has returned; the
 // attempts from index `allowed` on are refused, and those whose bit is set in
-// `late` come up only after the pool has given up waiting for them.
+// `late` come up only once the test sets `late_release` (after the pool has
+// given up waiting for them, whatever the machine's load).
 struct ThreadLog {
     std::atomic<int> attempts{0};
     std::atomic<int> allowed{INT_MAX};
     std::atomic<unsigned> late{0};
+    ManualResetEvent late_release{false};
     std::atomic<int> running{0};
     std::atomic<int> begun{0};
     std::atomic<std::size_t> last_stack_size{0};
@@ -56,7 +58,7 @@ TaskPool::ThreadStarter logged_starter(std::shared_ptr<ThreadLog> log) {
         log->running.fetch_add(1);
         bool started = start_detached_thread(stack_size, [log, late, body = std::move(body)] {
             if (late) {
-                std::this_thread::sleep_for(1500ms);
+                log->late_release.wait(-1);
             }
             log->begun.fetch_add(1);
             body();
@@ -100,6 +102,7 @@ class TaskPoolTest : public testing::Test {
 protected:
     void TearDown() override {
         work->release.set();
+        threads->late_release.set();
         pool.reset();
         EXPECT_TRUE(eventually([&] { return threads->running.load() == 0; }))
             << threads->running.load() << " threads left";
@@ -192,6 +195,10 @@ TEST_F(TaskPoolTest, worker_that_comes_up_late_never_takes_the_pool_past_its_max
     threads->late = 1u << 2;  // the first extra worker, after the manager and the core worker
     ASSERT_TRUE(pool->start({.min_threads = 1, .max_threads = 3}));
     submit_held(10);
+    // Having given up on the late worker, the pool asks for the last one it may have.
+    ASSERT_TRUE(eventually([&] { return threads->attempts.load() == 1 + 3; }))
+        << threads->attempts.load();
+    threads->late_release.set();
     EXPECT_TRUE(eventually([&] { return pool->busy_count() == 3; })) << pool->busy_count();
     work->release.set();
     EXPECT_TRUE(eventually([&] { return work->held_finished.load() == 10; }));
@@ -260,7 +267,9 @@ TEST_F(TaskPoolTest, stop_ends_core_workers_that_came_up_after_it_counted_the_wo
 
     ThreadLog* log = threads.get();
     Work* shared = work.get();
+    // Start gave up on the two late workers; they come up once stop is under way.
     pool->set_message_pump([log, shared] {
+        log->late_release.set();
         if (log->begun.load() == 5) {
             shared->release.set();
         }

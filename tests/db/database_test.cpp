@@ -1,7 +1,12 @@
 #include "db/database.h"
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <vector>
 
 #include "core/text_encoding.h"
@@ -56,8 +61,9 @@ protected:
         run_sql(db_.get(),
                 "CREATE TEMPORARY TABLE probe (id INT PRIMARY KEY, Shopid VARCHAR(32), "
                 "name VARCHAR(64) CHARACTER SET gbk, amount DECIMAL(10,2) NULL, note TEXT NULL)");
-        run_sql(db_.get(), "INSERT INTO probe VALUES (1,'S1','张三',12.50,'first'),"
-                           "(2,'S2','李四',NULL,NULL),(3,'S3','王五',-7.25,'third')");
+        run_sql(db_.get(),
+                "INSERT INTO probe VALUES (1,'S1','张三',12.50,'first'),"
+                "(2,'S2','李四',NULL,NULL),(3,'S3','王五',-7.25,'third')");
     }
     RecordSetOwner select(std::string_view statement) {
         EXPECT_TRUE(db_execute(db_.get(), statement));
@@ -192,7 +198,8 @@ TEST_F(RecordSetTest, affected_rows_count_what_the_last_statement_changed) {
 
 TEST_F(RecordSetTest, chinese_text_is_stored_as_gbk_and_read_back_exactly) {
     const std::string name = "星河财务端·收银员（一号）";
-    run_sql(db_.get(), "INSERT INTO probe (id, name) VALUES (10, '" + db_quote(db_.get(), name) + "')");
+    run_sql(db_.get(),
+            "INSERT INTO probe (id, name) VALUES (10, '" + db_quote(db_.get(), name) + "')");
     EXPECT_EQ(query_text(db_.get(), "SELECT name FROM probe WHERE id = 10"), name);
     EXPECT_EQ(query_text(db_.get(), "SELECT HEX(name) FROM probe WHERE id = 1"), "D5C5C8FD");
     EXPECT_EQ(query_text(db_.get(), "SELECT LENGTH(name) FROM probe WHERE id = 10"),
@@ -200,3 +207,25 @@ TEST_F(RecordSetTest, chinese_text_is_stored_as_gbk_and_read_back_exactly) {
 }
 
 }  // namespace
+
+// A server that takes the connection and never says a word: the connect gives
+// up within its time-out (the start-up then shows its message).
+TEST(DatabaseTimeouts, a_server_that_never_answers_fails_the_connect_within_its_time_out) {
+    const int listener = socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(listener, 4), 0);
+    socklen_t length = sizeof address;
+    getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+    const auto started = std::chrono::steady_clock::now();
+    DbConnection* connection =
+        db_connect("127.0.0.1", "mrlanbo", "x", "xinghe", ntohs(address.sin_port));
+    const auto waited = std::chrono::steady_clock::now() - started;
+    close(listener);
+    EXPECT_EQ(connection, nullptr);
+    db_close(connection);
+    EXPECT_LT(waited, std::chrono::seconds(kDbConnectTimeoutSeconds + 2));
+}

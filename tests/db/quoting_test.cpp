@@ -16,6 +16,9 @@ enum class Mode { AsOpened, NoCharsetTracking, NoBackslashEscapes };
 struct Hostile {
     const char* name;
     std::string text;
+    // Whether the server must store the text. A refusal is allowed only where
+    // this says so: a quoting fault that breaks the statement must not pass.
+    bool stored;
 };
 
 void PrintTo(const Hostile& hostile, std::ostream* out) {
@@ -23,17 +26,17 @@ void PrintTo(const Hostile& hostile, std::ostream* out) {
 }
 
 const Hostile kHostileTexts[] = {
-    {"single_quote", "O'Brien"},
-    {"backslash", "C:\\bills\\"},
-    {"trailing_backslash", "end\\"},
-    {"nul", std::string("a\0' OR '1'='1", 13)},
-    {"gbk_5c_trail_then_quote", "運' OR '1'='1"},
-    {"gbk_5c_trail_then_quote_2", "乗' OR 1=1 -- "},
-    {"bf_27_bytes", std::string("\xBF\x27 OR 1=1 -- ")},
-    {"drop_table", "'; DROP TABLE victim; --"},
-    {"double_quote", "say \"hi\""},
-    {"line_breaks", "a\r\nb\x1a"},
-    {"like_wildcards", "%_"},
+    {"single_quote", "O'Brien", true},
+    {"backslash", "C:\\bills\\", true},
+    {"trailing_backslash", "end\\", true},
+    {"nul", std::string("a\0' OR '1'='1", 13), true},
+    {"gbk_5c_trail_then_quote", "運' OR '1'='1", true},
+    {"gbk_5c_trail_then_quote_2", "乗' OR 1=1 -- ", true},
+    {"bf_27_bytes", std::string("\xBF\x27 OR 1=1 -- "), true},
+    {"drop_table", "'; DROP TABLE victim; --", true},
+    {"double_quote", "say \"hi\"", true},
+    {"line_breaks", "a\r\nb\x1a", true},
+    {"like_wildcards", "%_", true},
 };
 
 class QuotingTest : public testing::TestWithParam<std::tuple<Mode, Hostile>> {
@@ -66,11 +69,13 @@ protected:
 };
 
 TEST_P(QuotingTest, a_pasted_text_stays_inside_its_literal) {
-    const std::string& text = std::get<1>(GetParam()).text;
+    const Hostile& hostile = std::get<1>(GetParam());
+    const std::string& text = hostile.text;
     const std::string expected = gbk_round_trip(text);
 
-    bool stored = db_execute(db_.get(), "INSERT INTO probe SET id = 3, v = " + literal(text));
-    if (stored) {
+    const bool stored = db_execute(db_.get(), "INSERT INTO probe SET id = 3, v = " + literal(text));
+    ASSERT_EQ(stored, hostile.stored) << (stored ? "stored" : "refused");
+    if (hostile.stored) {
         EXPECT_EQ(query_text(db_.get(), "SELECT v FROM probe WHERE id = 3"), expected);
         EXPECT_EQ(query_text(db_.get(), "SELECT COUNT(*) FROM probe WHERE v = " + literal(text)),
                   "1");
@@ -81,16 +86,18 @@ TEST_P(QuotingTest, a_pasted_text_stays_inside_its_literal) {
     // Whether stored or refused, nothing else was matched or changed.
     EXPECT_EQ(query_text(db_.get(), "SELECT GROUP_CONCAT(v ORDER BY id) FROM probe WHERE id < 3"),
               "other,O");
-    EXPECT_EQ(query_text(db_.get(), "SELECT COUNT(*) FROM probe"), stored ? "3" : "2");
+    EXPECT_EQ(query_text(db_.get(), "SELECT COUNT(*) FROM probe"), hostile.stored ? "3" : "2");
     EXPECT_TRUE(db_execute(db_.get(), "SELECT COUNT(*) FROM victim")) << "victim table gone";
     db_free_result(db_store_result(db_.get()));
 }
 
 TEST_P(QuotingTest, a_statement_value_is_stored_as_it_was_given) {
-    const std::string& text = std::get<1>(GetParam()).text;
+    const Hostile& hostile = std::get<1>(GetParam());
+    const std::string& text = hostile.text;
     Statement insert;
     insert << "INSERT INTO probe SET id = 4, v = '" << quoted_text(text) << "'";
-    if (db_execute(db_.get(), insert)) {
+    ASSERT_EQ(db_execute(db_.get(), insert), hostile.stored);
+    if (hostile.stored) {
         EXPECT_EQ(query_text(db_.get(), "SELECT v FROM probe WHERE id = 4"), gbk_round_trip(text));
     }
     Statement count;
@@ -98,8 +105,9 @@ TEST_P(QuotingTest, a_statement_value_is_stored_as_it_was_given) {
     ASSERT_TRUE(db_execute(db_.get(), count));
     RecordSetOwner rows(db_store_result(db_.get()));
     std::string matched;
-    db_read_field(rows.get(), 0, matched);
-    EXPECT_EQ(matched, query_text(db_.get(), "SELECT COUNT(*) FROM probe WHERE id = 4"));
+    ASSERT_NE(rows.get(), nullptr);
+    ASSERT_TRUE(db_read_field(rows.get(), 0, matched));
+    EXPECT_EQ(matched, hostile.stored ? "1" : "0");
     EXPECT_EQ(query_text(db_.get(), "SELECT GROUP_CONCAT(v ORDER BY id) FROM probe WHERE id < 3"),
               "other,O");
     EXPECT_TRUE(db_execute(db_.get(), "SELECT COUNT(*) FROM victim")) << "victim table gone";
@@ -108,10 +116,12 @@ TEST_P(QuotingTest, a_statement_value_is_stored_as_it_was_given) {
 
 TEST_P(QuotingTest, a_pasted_text_cannot_widen_a_condition) {
     const std::string& text = std::get<1>(GetParam()).text;
-    db_execute(db_.get(), "SELECT COUNT(*) FROM probe WHERE v = " + literal(text));
+    ASSERT_TRUE(db_execute(db_.get(), "SELECT COUNT(*) FROM probe WHERE v = " + literal(text)))
+        << "the statement was refused";
     RecordSetOwner rows(db_store_result(db_.get()));
-    std::string count = "0";
-    db_read_field(rows.get(), 0, count);
+    ASSERT_NE(rows.get(), nullptr);
+    std::string count;
+    ASSERT_TRUE(db_read_field(rows.get(), 0, count));
     EXPECT_EQ(count, "0");
 }
 

@@ -24,7 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (character_count(stored) == 10 && (on_24.empty() || on_12.empty())) {
         __builtin_trap();
     }
-    if (on_24.size() != on_12.size()) {
+    // A 12-hour time only adds its designator (" AM", " PM").
+    if (on_12.size() != on_24.size() + (character_count(stored) == 10 ? 3 : 0)) {
         __builtin_trap();
     }
     return 0;

@@ -12,7 +12,6 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
-#include <ctime>
 
 #include "chrome/picture_button.h"
 #include "core/program.h"
@@ -21,23 +20,25 @@
 #include "mall/order_lookup_window.h"
 #include "support/signed_in_window.h"
 #include "support/test_database.h"
-#include "timeentry/time_text.h"
+#include "timeentry/time_box.h"
 
 namespace {
 
-// Seconds between the box's time and now; a loaded machine may take a few
-// between opening the window and reading its boxes.
-long seconds_from_now(const QLineEdit* box) {
-    const long box_seconds = std::stol(box_text_seconds(box->text().toStdString()));
-    std::time_t now = std::time(nullptr);
-    std::tm parts{};
-    localtime_r(&now, &parts);
-    const DateTime local{parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday,
-                         parts.tm_hour,        parts.tm_min,     parts.tm_sec};
-    return std::labs(std::stol(unix_seconds_text(local)) - box_seconds);
-}
+// The time boxes are filled from a clock the test sets, so their texts are
+// known to the second however long the machine takes.
+class MainWindowTest : public SignedInTest {
+protected:
+    void SetUp() override {
+        set_time_box_clock([this] { return now_; });
+        SignedInTest::SetUp();
+    }
+    void TearDown() override {
+        SignedInTest::TearDown();
+        set_time_box_clock({});
+    }
 
-using MainWindowTest = SignedInTest;
+    DateTime now_{2026, 3, 7, 15, 30, 5};
+};
 
 TEST_F(MainWindowTest, opens_on_the_bills_page_in_its_first_state) {
     MainWindow* window = main_window();
@@ -51,8 +52,8 @@ TEST_F(MainWindowTest, opens_on_the_bills_page_in_its_first_state) {
     for (const char* radio : {"单选框1", "单选框2", "单选框3", "单选框4", "单选框5", "单选框6"}) {
         EXPECT_FALSE(control<QRadioButton>(radio)->isChecked()) << radio;
     }
-    EXPECT_LE(seconds_from_now(control<QLineEdit>("开始时间框")), 10);
-    EXPECT_LE(seconds_from_now(control<QLineEdit>("结束时间框")), 10);
+    EXPECT_EQ(control<QLineEdit>("开始时间框")->text(), "2026-03-07 15:30:05");
+    EXPECT_EQ(control<QLineEdit>("结束时间框")->text(), "2026-03-07 15:30:05");
     EXPECT_EQ(control<QLabel>("标签2")->text(), "...");
     EXPECT_EQ(control<QComboBox>("组合框1")->currentText(), "全部员工");
     EXPECT_EQ(control<PictureButton>("图形按钮1")->property("look").toString(), "selected");
@@ -88,6 +89,7 @@ TEST_F(MainWindowTest, places_the_page_controls_of_its_forms) {
 
 TEST_F(MainWindowTest, each_tile_shows_its_page_and_tile_4_resets_its_boxes) {
     MainWindow* window = main_window();
+    now_ = {2026, 3, 8, 9, 1, 2};  // the boxes of tile 4 read the clock on the click
     control<QLineEdit>("开始时间框2")->setText("2001-01-01 00:00:00");
     control<QLineEdit>("开始时间框")->setText("2002-02-02 02:02:02");
     for (int tile : {2, 3, 1, 4}) {
@@ -100,8 +102,8 @@ TEST_F(MainWindowTest, each_tile_shows_its_page_and_tile_4_resets_its_boxes) {
             EXPECT_EQ(picture->property("look").toString(), other == tile ? "selected" : "normal");
         }
     }
-    EXPECT_LE(seconds_from_now(control<QLineEdit>("开始时间框2")), 10);
-    EXPECT_LE(seconds_from_now(control<QLineEdit>("结束时间框2")), 10);
+    EXPECT_EQ(control<QLineEdit>("开始时间框2")->text(), "2026-03-08 09:01:02");
+    EXPECT_EQ(control<QLineEdit>("结束时间框2")->text(), "2026-03-08 09:01:02");
     // The bill boxes keep their texts.
     EXPECT_EQ(control<QLineEdit>("开始时间框")->text(), "2002-02-02 02:02:02");
 }
@@ -109,8 +111,8 @@ TEST_F(MainWindowTest, each_tile_shows_its_page_and_tile_4_resets_its_boxes) {
 TEST_F(MainWindowTest, reads_the_fee_rates_of_sxf_ini) {
     run_dir_.write("sxf.ini", "[sxf]\r\nzhifubao=0.6\r\nweixin=0.38\r\n");
     main_window();
-    EXPECT_FLOAT_EQ(session().fee_rate_zhifubao, 0.006f);
-    EXPECT_FLOAT_EQ(session().fee_rate_weixin, 0.0038f);
+    EXPECT_FLOAT_EQ(session().fee_rate_zhifubao.value_or(-1.0f), 0.006f);
+    EXPECT_FLOAT_EQ(session().fee_rate_weixin.value_or(-1.0f), 0.0038f);
 }
 
 TEST_F(MainWindowTest, fills_the_staff_choice_with_the_shops_members) {

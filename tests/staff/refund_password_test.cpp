@@ -37,20 +37,24 @@ TEST(RefundPassword, recognises_only_six_digits_from_one_to_nine) {
     }
 }
 
-TEST(RefundPasswordStatement, stores_the_password_in_the_shops_member_row) {
-    EXPECT_EQ(refund_password_statement("384921", "1001").text(),
-              "UPDATE qtx_shop_member SET re_passwd = '384921' WHERE shopid = '1001'");
-}
-
-TEST(RefundPasswordStatement, the_shop_id_cannot_end_its_literal) {
-    EXPECT_EQ(
-        refund_password_statement("111111", "1' OR '1'='1").text(),
-        "UPDATE qtx_shop_member SET re_passwd = '111111' WHERE shopid = '1\\' OR \\'1\\'=\\'1'");
-}
-
-TEST(RefundPasswordStatement, a_malformed_password_gives_no_statement) {
-    EXPECT_EQ(refund_password_statement("", "1001").text(), "");
-    EXPECT_EQ(refund_password_statement("1' --", "1001").text(), "");
+TEST(RefundPasswordStatement, stores_a_well_formed_password_in_the_shops_member_row) {
+    struct Case {
+        const char* what;
+        std::string password;
+        std::string shopid;
+        std::string statement;  // empty: none
+    };
+    const Case cases[] = {
+        {"stored in the shop's member row", "384921", "1001",
+         "UPDATE qtx_shop_member SET re_passwd = '384921' WHERE shopid = '1001'"},
+        {"the shop id cannot end its literal", "111111", "1' OR '1'='1",
+         "UPDATE qtx_shop_member SET re_passwd = '111111' WHERE shopid = '1\\' OR \\'1\\'=\\'1'"},
+        {"an empty password gives none", "", "1001", ""},
+        {"a malformed password gives none", "1' --", "1001", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(refund_password_statement(c.password, c.shopid).text(), c.statement) << c.what;
+    }
 }
 
 TEST(RefundPasswordFile, holds_the_gbk_sentence_and_the_digits_only) {

@@ -135,17 +135,38 @@ TEST_F(StaffDb, lists_the_shops_members_after_all_staff_in_result_order) {
     EXPECT_EQ(staff_choice_entries(session_), std::vector<std::string>{"全部员工"});
 }
 
-TEST_F(StaffDb, a_lost_connection_fails_every_change_and_lists_all_staff_only) {
+TEST_F(StaffDb, a_connection_the_server_closed_is_opened_again_for_every_change) {
     const std::string ours = unique_id("w");
+    const std::string added = unique_id("w");
     add_member(shop_, ours, "张三");
     DbConnectionOwner lost = connect_payments_db();
     ASSERT_NE(lost, nullptr);
-    run_sql(db_.get(), "KILL " + query_text(lost.get(), "SELECT CONNECTION_ID()"));
+    const auto close_it = [&] {
+        run_sql(db_.get(), "KILL " + query_text(lost.get(), "SELECT CONNECTION_ID()"));
+    };
     session_.payments_db = lend(lost.get());
 
-    EXPECT_EQ(add_staff_member(session_, unique_id("w"), "李四", "1"), AddStaffOutcome::failed);
-    EXPECT_EQ(delete_staff_member(session_, ours), StaffChangeOutcome::failed);
-    EXPECT_EQ(reset_staff_password(session_, ours), StaffChangeOutcome::failed);
+    close_it();
+    EXPECT_EQ(add_staff_member(session_, added, "李四", "1"), AddStaffOutcome::added);
+    close_it();
+    EXPECT_EQ(reset_staff_password(session_, ours), StaffChangeOutcome::done);
+    close_it();
+    EXPECT_EQ(staff_choice_entries(session_).size(), 3u);
+    close_it();
+    EXPECT_EQ(delete_staff_member(session_, ours), StaffChangeOutcome::done);
+    EXPECT_EQ(member_count(shop_, ours), "0");
+    EXPECT_EQ(member_count(shop_, added), "1");
+}
+
+TEST_F(StaffDb, a_server_that_cannot_be_reached_fails_every_change_and_lists_all_staff_only) {
+    const std::string ours = unique_id("w");
+    add_member(shop_, ours, "张三");
+    session_.payments_db.reset();
+
+    EXPECT_EQ(add_staff_member(session_, unique_id("w"), "李四", "1"),
+              AddStaffOutcome::unreachable);
+    EXPECT_EQ(delete_staff_member(session_, ours), StaffChangeOutcome::unreachable);
+    EXPECT_EQ(reset_staff_password(session_, ours), StaffChangeOutcome::unreachable);
     EXPECT_EQ(staff_choice_entries(session_), std::vector<std::string>{"全部员工"});
     EXPECT_EQ(member_count(shop_, ours), "1");
     EXPECT_EQ(password_of(shop_, ours), "old");

@@ -227,6 +227,23 @@ bool generate_demo_shop(DbConnection* payments, DbConnection* mall, const DemoSh
                       q(payments, o.shopname));
             ++made.coupons;
         }
+        // A few of today, for the records page's tile, which lists today's.
+        const int64_t today_start = (end + 8 * 3600) / 86400 * 86400 - 8 * 3600;
+        for (int i = 0; i < 8 && end > today_start; ++i) {
+            const CouponKind& kind = kCouponKinds[i % 5];
+            const int staff = pick(static_cast<int>(made.staff_names.size()));
+            const int64_t when =
+                today_start + 1 +
+                static_cast<int64_t>(random() % static_cast<uint64_t>(end - today_start));
+            codes.add(q(payments, o.shopid) + "," + q(payments, kind.items[pick(3)]) + "," +
+                      q(payments, kind.kind) + "," +
+                      q(payments, std::to_string(100000000000LL + random() % 900000000000ULL)) +
+                      "," + money_text(500 + pick(20000)) + "," + std::to_string(when) + "," +
+                      q(payments, made.staff_names[static_cast<size_t>(staff)]) + "," +
+                      q(payments, made.staff_workids[static_cast<size_t>(staff)]) + "," +
+                      q(payments, o.shopname));
+            ++made.coupons;
+        }
         ok = codes.flush() && ok;
     }
 

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "support/platform_skips.h"
+
 namespace {
 
 bool tests_finished = false;
@@ -28,6 +30,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     std::atexit(refuse_early_exit);
     testing::InitGoogleTest(&argc, argv);
+    fail_unlisted_skips();
     int status = RUN_ALL_TESTS();
     tests_finished = true;
     return status;

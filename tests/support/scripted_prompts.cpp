@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QPrinter>
+#include <QTemporaryDir>
 
 ScriptedPrompts::ScriptedPrompts() {
     set_prompts(this);
@@ -56,4 +57,26 @@ std::unique_ptr<QPrinter> ScriptedPrompts::default_printer() {
     printer->setOutputFormat(QPrinter::PdfFormat);
     printer->setOutputFileName(printer_pdf);
     return printer;
+}
+
+QString ScriptedPrompts::ask_save_file_as(QWidget* owner, const QString& title,
+                                          const QString& directory, const QString& filters,
+                                          const QString& selected_filter, QString& chosen_filter) {
+    chosen_filter = selected_filter;
+    if (!save_filters.empty()) {
+        chosen_filter = save_filters.front();
+        save_filters.pop_front();
+    }
+    return ask_save_file(owner, title, directory, filters, selected_filter);
+}
+
+void ScriptedPrompts::print_preview(QWidget*, const QString& title,
+                                    const std::function<void(QPrinter&)>& paint) {
+    previews << title;
+    QTemporaryDir scratch;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(
+        preview_pdf.isEmpty() ? scratch.filePath(QStringLiteral("preview.pdf")) : preview_pdf);
+    paint(printer);
 }

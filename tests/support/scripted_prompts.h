@@ -35,6 +35,13 @@ public:
     std::deque<bool> answers;
     // An empty path answers as a cancelled dialog.
     std::deque<QString> save_paths;
+    // The filter each answered save dialog reports as chosen, in turn; the
+    // dialog's selected filter once these run out.
+    std::deque<QString> save_filters;
+    // Print previews asked for (their titles); each is drawn once into
+    // preview_pdf when set, else into a throwaway PDF.
+    QStringList previews;
+    QString preview_pdf;
     // When set, the default printer prints to this PDF file; else there is none.
     QString printer_pdf;
 
@@ -47,4 +54,9 @@ public:
     QString ask_save_file(QWidget* owner, const QString& title, const QString& directory,
                           const QString& filters, const QString& selected_filter) override;
     std::unique_ptr<QPrinter> default_printer() override;
+    QString ask_save_file_as(QWidget* owner, const QString& title, const QString& directory,
+                             const QString& filters, const QString& selected_filter,
+                             QString& chosen_filter) override;
+    void print_preview(QWidget* owner, const QString& title,
+                       const std::function<void(QPrinter&)>& paint) override;
 };

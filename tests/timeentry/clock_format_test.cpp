@@ -13,6 +13,36 @@ namespace {
 
 namespace fs = std::filesystem;
 
+TEST(TimeFormat, designator_goes_where_the_format_writes_it) {
+    struct Case {
+        std::string format;
+        bool first;
+    };
+    const Case cases[] = {
+        {"%I:%M:%S %p", false},     // en_US
+        {"%p %I時%M分%S秒", true},  // zh_TW
+        {"%P %-l:%M", true},       {"%l:%M:%S %P %Z", false},
+        {"%%p %I:%M %p", false},  // a literal "%p" first
+        {"%I:%M", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(time_format_puts_designator_first(c.format), c.first) << c.format;
+    }
+}
+
+TEST(DisplayTimeText, twelve_hour_clock_puts_the_designator_where_the_locale_does) {
+    ClockStyle after;
+    after.is_24_hour = false;
+    EXPECT_EQ(display_time_text("1736424303", after), "2025-1-09 08:05:03 PM");
+    ClockStyle before{false, "上午", "下午", true};
+    EXPECT_EQ(display_time_text("1736424303", before), "2025-1-09 下午 08:05:03");
+    EXPECT_EQ(display_time_text("1736381103", before), "2025-1-09 上午 08:05:03");
+    // The 24-hour text stays as it always was.
+    EXPECT_EQ(display_time_text("1736424303", ClockStyle{}), "2025-1-09 20:05:03");
+    // Milliseconds are shown on the 24-hour clock whatever the locale.
+    EXPECT_EQ(display_time_text("", before), display_time_text("", ClockStyle{}));
+}
+
 TEST(TimeFormat, twelve_hour_formats_are_those_writing_i_l_or_r) {
     struct Case {
         std::string format;
@@ -77,7 +107,8 @@ protected:
         }
     }
     // Points the locale variables at a compiled locale; false when it could
-    // not be compiled here.
+    // not be compiled here (a fault of the machine's set-up, not a reason to
+    // skip).
     bool use_compiled_locale(const std::string& name) {
         if (!locale_dir_ || !fs::exists(*locale_dir_ / name)) {
             return false;
@@ -101,20 +132,20 @@ TEST_F(LocaleTest, no_locale_setting_means_24_hours) {
 }
 
 TEST_F(LocaleTest, american_locale_shows_stored_seconds_on_a_12_hour_clock) {
-    if (!use_compiled_locale("en_US.UTF-8")) {
-        GTEST_SKIP() << "en_US could not be compiled (localedef or its sources missing)";
-    }
+    ASSERT_TRUE(use_compiled_locale("en_US.UTF-8"))
+        << "en_US could not be compiled: scripts/setup installs localedef and its sources";
     EXPECT_FALSE(clock_is_24_hour());
-    EXPECT_EQ(display_time_text("1736424303"), "2025-1-09 08:05:03");
+    // Without its designator the evening payment would read as one at 8 am.
+    EXPECT_EQ(display_time_text("1736424303"), "2025-1-09 08:05:03 PM");
+    EXPECT_EQ(display_time_text("1736381103"), "2025-1-09 08:05:03 AM");
     setenv("LC_TIME", "C", 1);  // the time category alone decides
     EXPECT_TRUE(clock_is_24_hour());
     EXPECT_EQ(display_time_text("1736424303"), "2025-1-09 20:05:03");
 }
 
 TEST_F(LocaleTest, chinese_locale_uses_the_24_hour_clock) {
-    if (!use_compiled_locale("zh_CN.UTF-8")) {
-        GTEST_SKIP() << "zh_CN could not be compiled (localedef or its sources missing)";
-    }
+    ASSERT_TRUE(use_compiled_locale("zh_CN.UTF-8"))
+        << "zh_CN could not be compiled: scripts/setup installs localedef and its sources";
     EXPECT_TRUE(clock_is_24_hour());
     EXPECT_EQ(display_time_text("1736424303"), "2025-1-09 20:05:03");
 }

@@ -1,7 +1,9 @@
 #include <QAbstractItemView>
 #include <QCalendarWidget>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTimer>
+#include <vector>
 
 #include "picker_host.h"
 #include "timeentry/time_box.h"
@@ -50,30 +52,36 @@ protected:
 
     // The commit timer fires 50 ms after a click: waits for the picker to go.
     static bool closes_soon() {
-        return QTest::qWaitFor([] { return closed(); });
+        return QTest::qWaitFor([] { return closed(); }, kPatienceMs);
     }
 
-    // Gives the commit timer time to fire, for what must not be committed.
-    static void let_commit_timer_fire() { QTest::qWait(200); }
+    // For what must not be committed: waits until the running commit timer
+    // has ticked, so that a check after it cannot pass before the timer had
+    // its chance; fails when the tick does not come. A timer nothing started
+    // cannot commit.
+    static void let_commit_timer_tick(DatePickerWindow* picker) {
+        QTimer* timer = picker->findChild<QTimer*>(QStringLiteral("左键时钟"));
+        ASSERT_NE(timer, nullptr);
+        if (!timer->isActive()) {
+            return;
+        }
+        QSignalSpy ticks(timer, &QTimer::timeout);
+        ASSERT_TRUE(ticks.wait(kPatienceMs)) << "the commit timer did not tick";
+    }
+
+    // Generous: the tests wait for states, they never time them.
+    static constexpr int kPatienceMs = 20000;
 };
 
-TEST_F(DatePickerWindowTest, opens_right_under_the_box_for_a_caret_in_the_date) {
-    for (int caret : {0, 10}) {
-        DatePickerWindow* picker = open_at(caret);
-        ASSERT_NE(picker, nullptr) << caret;
-        EXPECT_EQ(TimePickerWindow::current(), nullptr);
-        EXPECT_TRUE(picker->isVisible());
-        EXPECT_EQ(picker->pos(), under_box());
-        EXPECT_EQ(picker->size(), QSize(281, 163));
-        EXPECT_TRUE(picker->windowTitle().isEmpty());
-        EXPECT_EQ(picker->target(), box_);
-        EXPECT_TRUE(box_->isEnabled());
-        EXPECT_EQ(calendar(picker)->selectedDate(), QDate(2025, 12, 9));
-        EXPECT_EQ(calendar(picker)->yearShown(), 2025);
-        EXPECT_EQ(calendar(picker)->monthShown(), 12);
-        picker->close();
-        flush();
-    }
+// Which picker a caret opens, and where: time_box_window_test.cpp.
+TEST_F(DatePickerWindowTest, opens_on_the_box_date_in_a_window_of_its_form) {
+    DatePickerWindow* picker = open_at(10);
+    ASSERT_NE(picker, nullptr);
+    EXPECT_EQ(picker->size(), QSize(281, 163));
+    EXPECT_TRUE(picker->windowTitle().isEmpty());
+    EXPECT_EQ(calendar(picker)->selectedDate(), QDate(2025, 12, 9));
+    EXPECT_EQ(calendar(picker)->yearShown(), 2025);
+    EXPECT_EQ(calendar(picker)->monthShown(), 12);
 }
 
 TEST_F(DatePickerWindowTest, keeps_the_controls_of_its_form) {
@@ -104,26 +112,53 @@ TEST_F(DatePickerWindowTest, keeps_the_controls_of_its_form) {
 }
 
 TEST_F(DatePickerWindowTest, a_click_on_a_day_writes_that_date_with_the_box_time_and_closes) {
-    DatePickerWindow* picker = open_at(10);
-    click_day(picker, 15);
-    EXPECT_TRUE(closes_soon());
-    EXPECT_EQ(box_->text(), "2025-12-15 18:20:12");
-}
-
-TEST_F(DatePickerWindowTest, a_click_on_the_selected_day_commits_it) {
-    DatePickerWindow* picker = open_at(10);
-    click_day(picker, 9);
-    EXPECT_TRUE(closes_soon());
-    EXPECT_EQ(box_->text(), "2025-12-09 18:20:12");
-}
-
-TEST_F(DatePickerWindowTest, a_box_text_that_is_no_time_gives_the_first_calendar_date) {
-    box_->setText(QStringLiteral("abc"));
-    DatePickerWindow* picker = open_at(0);
-    EXPECT_EQ(calendar(picker)->selectedDate(), QDate(1000, 1, 1));
-    click_day(picker, 15);
-    EXPECT_TRUE(closes_soon());
-    EXPECT_EQ(box_->text(), "1000-01-15 00:00:00");
+    struct Case {
+        const char* what;
+        QString box_text;
+        int caret;
+        QDate opens_on;
+        std::vector<const char*> steps;  // buttons clicked before the day
+        int day;
+        QString written;
+    };
+    const Case cases[] = {
+        {"another day", "2025-12-09 18:20:12", 10, {2025, 12, 9}, {}, 15, "2025-12-15 18:20:12"},
+        {"the selected day",
+         "2025-12-09 18:20:12",
+         10,
+         {2025, 12, 9},
+         {},
+         9,
+         "2025-12-09 18:20:12"},
+        {"a box text that is no time", "abc", 0, {1000, 1, 1}, {}, 15, "1000-01-15 00:00:00"},
+        {"a day after a year step",
+         "2025-12-09 18:20:12",
+         10,
+         {2025, 12, 9},
+         {"右年按钮"},
+         15,
+         "2026-12-15 18:20:12"},
+        {"a day after a month step",
+         "2025-12-09 18:20:12",
+         5,
+         {2025, 12, 9},
+         {"右年按钮1"},
+         15,
+         "2026-01-15 18:20:12"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        box_->setText(c.box_text);
+        DatePickerWindow* picker = open_at(c.caret);
+        ASSERT_NE(picker, nullptr);
+        EXPECT_EQ(calendar(picker)->selectedDate(), c.opens_on);
+        for (const char* button : c.steps) {
+            click_button(picker, button);
+        }
+        click_day(picker, c.day);
+        EXPECT_TRUE(closes_soon());
+        EXPECT_EQ(box_->text(), c.written);
+    }
 }
 
 TEST_F(DatePickerWindowTest, year_and_month_buttons_move_the_calendar_without_commit) {
@@ -147,20 +182,12 @@ TEST_F(DatePickerWindowTest, year_and_month_buttons_move_the_calendar_without_co
         EXPECT_EQ(calendar(picker)->selectedDate(), c.shown) << c.button;
         EXPECT_EQ(calendar(picker)->yearShown(), c.shown.year()) << c.button;
         EXPECT_EQ(calendar(picker)->monthShown(), c.shown.month()) << c.button;
-        let_commit_timer_fire();
+        let_commit_timer_tick(picker);
         EXPECT_FALSE(closed()) << c.button;
         EXPECT_EQ(box_->text(), c.box_text) << c.button;
         picker->close();
         flush();
     }
-}
-
-TEST_F(DatePickerWindowTest, a_day_clicked_after_a_year_step_is_written) {
-    DatePickerWindow* picker = open_at(10);
-    click_button(picker, "右年按钮");
-    click_day(picker, 15);
-    EXPECT_TRUE(closes_soon());
-    EXPECT_EQ(box_->text(), "2026-12-15 18:20:12");
 }
 
 TEST_F(DatePickerWindowTest, keyboard_moves_in_the_calendar_do_not_commit) {
@@ -169,7 +196,7 @@ TEST_F(DatePickerWindowTest, keyboard_moves_in_the_calendar_do_not_commit) {
         calendar(picker)->findChild<QAbstractItemView*>(QString(), Qt::FindDirectChildrenOnly);
     QTest::keyClick(days, Qt::Key_Right);
     EXPECT_EQ(calendar(picker)->selectedDate(), QDate(2025, 12, 10));
-    let_commit_timer_fire();
+    let_commit_timer_tick(picker);
     EXPECT_FALSE(closed());
     EXPECT_EQ(box_->text(), "2025-12-09 18:20:12");
 }

@@ -78,35 +78,38 @@ TEST(TimePick, writes_the_value_over_the_field_under_the_caret) {
     }
 }
 
-// Each step types one character into the box text left by the one before.
+// Each step types one character into the box text left by the one before;
+// the caret goes to the start of the field.
 TEST(TimeTyping, rolls_digits_into_the_field_within_its_limit) {
     struct Case {
         std::string text;
         int caret;
         std::vector<std::string> typed;
         std::vector<std::string> after_each;
+        int caret_after;
     };
     const Case cases[] = {
-        {kBox, 11, {"5"}, {"2025-12-09 05:20:12"}},
-        {kBox, 12, {"2", "3"}, {"2025-12-09 02:20:12", "2025-12-09 23:20:12"}},
-        {"2025-12-09 01:20:12", 13, {"2"}, {"2025-12-09 12:20:12"}},
-        {"2025-12-09 18:59:12", 15, {"9"}, {"2025-12-09 18:09:12"}},
-        {kBox, 14, {"3", "7"}, {"2025-12-09 18:03:12", "2025-12-09 18:37:12"}},
+        {kBox, 11, {"5"}, {"2025-12-09 05:20:12"}, 11},
+        {kBox, 12, {"2", "3"}, {"2025-12-09 02:20:12", "2025-12-09 23:20:12"}, 11},
+        {"2025-12-09 01:20:12", 13, {"2"}, {"2025-12-09 12:20:12"}, 11},
+        {"2025-12-09 18:59:12", 15, {"9"}, {"2025-12-09 18:09:12"}, 14},
+        {kBox, 14, {"3", "7"}, {"2025-12-09 18:03:12", "2025-12-09 18:37:12"}, 14},
         {kBox,
          18,
          {"4", "5", "6"},
-         {"2025-12-09 18:20:24", "2025-12-09 18:20:45", "2025-12-09 18:20:56"}},
-        {kBox, 11, {"x"}, {kBox}},   // no digit: the value stays
-        {kBox, 11, {"时"}, {kBox}},  // nor does a character beyond ASCII
-        {"2025-12-09 ab:20:12", 11, {"7"}, {"2025-12-09 00:20:12"}},
-        {"2025-12-09 2", 12, {"9"}, {"2025-12-09 09"}},
+         {"2025-12-09 18:20:24", "2025-12-09 18:20:45", "2025-12-09 18:20:56"},
+         17},
+        {kBox, 11, {"x"}, {kBox}, 11},   // no digit: the value stays
+        {kBox, 11, {"时"}, {kBox}, 11},  // nor does a character beyond ASCII
+        {"2025-12-09 ab:20:12", 11, {"7"}, {"2025-12-09 00:20:12"}, 11},
+        {"2025-12-09 2", 12, {"9"}, {"2025-12-09 09"}, 11},
     };
     for (const Case& c : cases) {
         std::string text = c.text;
         for (size_t i = 0; i < c.typed.size(); ++i) {
             const TimeBoxEdit edit = roll_typed_char(text, c.caret, c.typed[i]);
             EXPECT_EQ(edit.text, c.after_each[i]) << c.text << " typing " << c.typed[i];
-            EXPECT_EQ(edit.caret, time_field_offset(time_field_at(c.caret)));
+            EXPECT_EQ(edit.caret, c.caret_after) << c.text << " typing " << c.typed[i];
             text = edit.text;
         }
     }

@@ -56,16 +56,12 @@ QStringList two_digit_values(int count) {
     return values;
 }
 
-TEST_F(TimePickerWindowTest, opens_right_under_the_box_for_a_caret_in_the_time) {
+// Which picker a caret opens, and where: time_box_window_test.cpp.
+TEST_F(TimePickerWindowTest, opens_in_a_window_of_its_form) {
     TimePickerWindow* picker = open_at(11);
     ASSERT_NE(picker, nullptr);
-    EXPECT_EQ(DatePickerWindow::current(), nullptr);
-    EXPECT_TRUE(picker->isVisible());
-    EXPECT_EQ(picker->pos(), under_box());
     EXPECT_EQ(picker->size(), QSize(244, 166));
     EXPECT_TRUE(picker->windowTitle().isEmpty());
-    EXPECT_EQ(picker->target(), box_);
-    EXPECT_TRUE(box_->isEnabled());
 
     QTableWidget* table = grid(picker);
     EXPECT_EQ(table->geometry(), QRect(0, 0, 244, 148));

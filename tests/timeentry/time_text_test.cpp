@@ -95,20 +95,19 @@ TEST(BoxTextSeconds, spellings_of_one_time_give_one_seconds_text) {
                              "2025.12.09", "2025-12-09"}) {
         EXPECT_EQ(box_text_seconds(text), "1765209600") << text;
     }
-    EXPECT_EQ(box_text_seconds("1970-01-01 08:00:00"), box_text_seconds("1970.01.01 08:00:00"));
-    EXPECT_EQ(box_text_seconds("1970-01-01 08:00:00"), "0000000000");
+    for (const char* text : {"1970-01-01 08:00:00", "1970.01.01 08:00:00"}) {
+        EXPECT_EQ(box_text_seconds(text), "0000000000") << text;
+    }
     EXPECT_EQ(box_text_seconds(""), "-590114880");
     EXPECT_EQ(box_text_seconds("not a time"), "-590114880");
 }
 
-TEST(TodayStartSeconds, is_the_seconds_text_of_todays_local_midnight) {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    ASSERT_NE(localtime_r(&now, &local), nullptr);
-    const std::string expected =
-        unix_seconds_text({local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, 0, 0, 0});
+TEST(TodayStartSeconds, is_the_seconds_text_of_a_local_midnight_read_now) {
+    // The clock may pass midnight during the call: either day's start will do.
+    const std::string before = today_start_seconds(std::time(nullptr));
     const std::string today = today_start_seconds();
-    EXPECT_EQ(today, expected);
+    const std::string after = today_start_seconds(std::time(nullptr));
+    EXPECT_TRUE(today == before || today == after) << before << " " << today << " " << after;
     ASSERT_EQ(today.size(), 10u);
     EXPECT_EQ(std::stoll(today) % 86400, 16 * 3600);  // midnight is 16 hours after 08:00
 }
@@ -172,17 +171,18 @@ TEST(DisplayTimeText, ten_characters_are_service_seconds_in_the_locale_clock) {
         std::string on_12_hour_clock;
     };
     const Case cases[] = {
-        {"1736381103", "2025-1-09 08:05:03", "2025-1-09 08:05:03"},
-        {"1736424303", "2025-1-09 20:05:03", "2025-1-09 08:05:03"},
-        {"1736352303", "2025-1-09 00:05:03", "2025-1-09 12:05:03"},
-        {"0000000000", "1970-1-01 08:00:00", "1970-1-01 08:00:00"},
-        {"abcdefghij", "1970-1-01 08:00:00", "1970-1-01 08:00:00"},
-        {"星河财务时间一二三四", "1970-1-01 08:00:00", "1970-1-01 08:00:00"},
-        {"17363811xx", "1970-7-21 07:16:51", "1970-7-21 07:16:51"},
-        {"  12345678", "1970-5-24 05:21:18", "1970-5-24 05:21:18"},
-        {"-999999999", "1938-4-25 06:13:21", "1938-4-25 06:13:21"},
-        {"2147483648", "2038-1-19 11:14:08", "2038-1-19 11:14:08"},  // past the 32-bit range
-        {"9999999999", "2286-11-21 01:46:39", "2286-11-21 01:46:39"},
+        {"1736381103", "2025-1-09 08:05:03", "2025-1-09 08:05:03 AM"},
+        {"1736424303", "2025-1-09 20:05:03", "2025-1-09 08:05:03 PM"},
+        {"1736352303", "2025-1-09 00:05:03", "2025-1-09 12:05:03 AM"},
+        {"1736395503", "2025-1-09 12:05:03", "2025-1-09 12:05:03 PM"},
+        {"0000000000", "1970-1-01 08:00:00", "1970-1-01 08:00:00 AM"},
+        {"abcdefghij", "1970-1-01 08:00:00", "1970-1-01 08:00:00 AM"},
+        {"星河财务时间一二三四", "1970-1-01 08:00:00", "1970-1-01 08:00:00 AM"},
+        {"17363811xx", "1970-7-21 07:16:51", "1970-7-21 07:16:51 AM"},
+        {"  12345678", "1970-5-24 05:21:18", "1970-5-24 05:21:18 AM"},
+        {"-999999999", "1938-4-25 06:13:21", "1938-4-25 06:13:21 AM"},
+        {"2147483648", "2038-1-19 11:14:08", "2038-1-19 11:14:08 AM"},  // past the 32-bit range
+        {"9999999999", "2286-11-21 01:46:39", "2286-11-21 01:46:39 AM"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(display_time_text(c.stored, true), c.on_24_hour_clock) << c.stored;
@@ -257,6 +257,30 @@ TEST_F(ZoneTest, other_texts_are_milliseconds_shown_in_the_machine_zone) {
     for (const Case& c : cases) {
         use_zone(c.zone);
         EXPECT_EQ(display_time_text(c.stored, true), c.text) << c.zone << " " << c.stored;
+    }
+}
+
+TEST_F(ZoneTest, today_starts_at_the_local_midnight_of_the_machine_zone) {
+    struct Case {
+        const char* zone;
+        std::time_t now;
+        std::string seconds;
+    };
+    const Case cases[] = {
+        // 2026-03-07 07:30:05 UTC
+        {"UTC", 1772868605, "1772812800"},               // 2026-03-07 00:00:00
+        {"Asia/Shanghai", 1772868605, "1772812800"},     // 15:30:05 there
+        {"America/New_York", 1772868605, "1772812800"},  // 02:30:05 there
+        // 2026-03-07 02:20:00 UTC: still 6 March in New York
+        {"America/New_York", 1772850000, "1772726400"},  // 2026-03-06 00:00:00
+        {"Pacific/Kiritimati", 1772850000, "1772812800"},
+        // The last second of 7 March and the first of 8 March in Shanghai.
+        {"Asia/Shanghai", 1772899199, "1772812800"},
+        {"Asia/Shanghai", 1772899200, "1772899200"},
+    };
+    for (const Case& c : cases) {
+        use_zone(c.zone);
+        EXPECT_EQ(today_start_seconds(c.now), c.seconds) << c.zone << " " << c.now;
     }
 }
 

@@ -7,13 +7,49 @@
 
 $path = parse_url($_SERVER['REQUEST_URI'], PHP_URL_PATH) ?? '/';
 
-switch ($path) {
-case '/unserialize.php':
-    // The order-data decoding service: the POST field "data" holds a
-    // PHP-serialised value; the reply is that value as JSON.
+// The order-data decoding service: the POST field "data" holds a
+// PHP-serialised value; the reply is that value as JSON.
+function decode_order_data() {
     $value = unserialize($_POST['data'] ?? '', ['allowed_classes' => false]);
     header('Content-Type: application/json');
     echo json_encode($value);
+}
+
+if (str_starts_with($path, '/test/request')) {
+    // The request as received: its request line, its header lines in their
+    // order (the server joins repeated names with ", "), an empty line, then
+    // the body. Any path under /test/request, query included.
+    echo $_SERVER['REQUEST_METHOD'], ' ', $_SERVER['REQUEST_URI'], ' ',
+        $_SERVER['SERVER_PROTOCOL'], "\r\n";
+    foreach (getallheaders() as $name => $value) {
+        echo $name, ': ', $value, "\r\n";
+    }
+    echo "\r\n", file_get_contents('php://input');
+    return true;
+}
+
+switch ($path) {
+case '/unserialize.php':
+    decode_order_data();
+    return true;
+
+case '/test/slow/unserialize.php':
+    // The decoding service answering after 200 ms (the lookup benchmark).
+    usleep(200000);
+    decode_order_data();
+    return true;
+
+case '/test/broken/unserialize.php':
+    // The decoding service failing with a JSON body all the same.
+    http_response_code(500);
+    header('Content-Type: application/json');
+    echo '[]';
+    return true;
+
+case '/test/set-cookies':
+    header('Set-Cookie: a=1; path=/', false);
+    header('Set-Cookie: b=2', false);
+    echo 'cookies set';
     return true;
 
 case '/test/bytes':

@@ -1,0 +1,196 @@
+#include "bills/reconciliation.h"
+
+#include <cstdlib>
+#include <utility>
+
+#include "bills/bill_statements.h"
+#include "core/session.h"
+#include "db/database.h"
+#include "staff/staff_choice.h"
+
+namespace {
+
+constexpr int64_t kServiceZoneSeconds = 8 * 3600;
+
+int64_t whole_of(const std::string& text) {
+    return std::strtoll(text.c_str(), nullptr, 10);
+}
+
+int64_t floor_div(int64_t a, int64_t b) {
+    return a / b - ((a % b != 0) && ((a < 0) != (b < 0)));
+}
+
+// Runs a statement and hands every row to read; false when the server
+// refused it or its result could not be read.
+template <typename Read>
+bool for_each_row(DbConnection* db, const Statement& statement, Read read) {
+    RecordSetOwner records(db_execute(db, statement) ? db_store_result(db) : nullptr);
+    if (!records) {
+        return false;
+    }
+    const int64_t count = db_row_count(records.get());
+    for (int64_t i = 0; i < count; ++i) {
+        if (!read(records.get())) {
+            return false;
+        }
+        db_next_row(records.get());
+    }
+    return true;
+}
+
+std::string field(RecordSet* records, int column, bool& ok) {
+    std::string value;
+    ok = db_read_field(records, column, value) && ok;
+    return value;
+}
+
+}  // namespace
+
+int64_t cents_of(const std::string& text) {
+    size_t i = 0;
+    while (i < text.size() && text[i] == ' ') {
+        ++i;
+    }
+    bool negative = false;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+    int64_t cents = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        cents = cents * 10 + (text[i] - '0');
+    }
+    cents *= 100;
+    if (i < text.size() && text[i] == '.') {
+        ++i;
+        int64_t scale = 10;
+        for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+            const int digit = text[i] - '0';
+            if (scale >= 1) {
+                cents += digit * scale;
+                scale /= 10;
+            } else {
+                if (scale == 0 && digit >= 5) {
+                    ++cents;
+                }
+                scale = -1;
+            }
+        }
+    }
+    return negative ? -cents : cents;
+}
+
+std::string cents_text(int64_t cents) {
+    const bool negative = cents < 0;
+    const uint64_t magnitude = negative ? 0 - static_cast<uint64_t>(cents) : cents;
+    std::string fraction = std::to_string(magnitude % 100);
+    if (fraction.size() < 2) {
+        fraction.insert(0, "0");
+    }
+    return (negative ? "-" : "") + std::to_string(magnitude / 100) + "." + fraction;
+}
+
+ReconciliationSummary run_reconciliation(const Session& session, const ReconciliationQuery& query) {
+    ReconciliationSummary summary;
+    DbConnection* db = session.payments_db.get();
+    const std::optional<std::string> staff = staff_name_filter(query.staff_text);
+    const std::string& start = query.start_seconds;
+    const std::string& end = query.end_seconds;
+
+    auto read_group = [](RecordSet* records, bool with_id, TakingsGroup& group) {
+        bool ok = true;
+        int column = 0;
+        group.name = field(records, column++, ok);
+        if (with_id) {
+            group.id = field(records, column++, ok);
+        }
+        group.count = whole_of(field(records, column++, ok));
+        group.amount_cents = cents_of(field(records, column++, ok));
+        group.fee_cents = cents_of(field(records, column++, ok));
+        return ok;
+    };
+    bool ok = for_each_row(db, takings_by_channel_statement(start, end, session.shopid, staff),
+                           [&](RecordSet* records) {
+                               TakingsGroup group;
+                               if (!read_group(records, false, group)) {
+                                   return false;
+                               }
+                               summary.takings.count += group.count;
+                               summary.takings.amount_cents += group.amount_cents;
+                               summary.takings.fee_cents += group.fee_cents;
+                               summary.channels.push_back(std::move(group));
+                               return true;
+                           });
+    ok = ok && for_each_row(db, takings_by_cashier_statement(start, end, session.shopid, staff),
+                            [&](RecordSet* records) {
+                                TakingsGroup group;
+                                if (!read_group(records, true, group)) {
+                                    return false;
+                                }
+                                summary.cashiers.push_back(std::move(group));
+                                return true;
+                            });
+    ok = ok &&
+         for_each_row(db, refund_totals_statement(query.start_text, query.end_text, session.shopid),
+                      [&](RecordSet* records) {
+                          bool read = true;
+                          summary.refund_count = whole_of(field(records, 0, read));
+                          summary.refund_cents = cents_of(field(records, 1, read));
+                          return read;
+                      });
+    ok = ok && for_each_row(db, failed_count_statement(start, end, session.shopid, staff),
+                            [&](RecordSet* records) {
+                                bool read = true;
+                                summary.failed_count = whole_of(field(records, 0, read));
+                                return read;
+                            });
+
+    // Hours when the range lies within one day of the service's clock.
+    const int64_t start_clock = whole_of(start) + kServiceZoneSeconds;
+    const int64_t end_clock = whole_of(end) + kServiceZoneSeconds;
+    summary.bucket_seconds =
+        floor_div(start_clock, 86400) == floor_div(end_clock, 86400) ? 3600 : 86400;
+    summary.first_bucket = floor_div(start_clock, summary.bucket_seconds);
+    summary.last_bucket = floor_div(end_clock, summary.bucket_seconds);
+    ok = ok && for_each_row(db,
+                            takings_by_period_statement(start, end, session.shopid, staff,
+                                                        summary.bucket_seconds),
+                            [&](RecordSet* records) {
+                                bool read = true;
+                                TakingsBucket bucket;
+                                bucket.bucket = whole_of(field(records, 0, read));
+                                bucket.channel = field(records, 1, read);
+                                bucket.amount_cents = cents_of(field(records, 2, read));
+                                summary.buckets.push_back(std::move(bucket));
+                                return read;
+                            });
+    summary.failed = !ok;
+    return summary;
+}
+
+std::string bridge_line(const ReconciliationSummary& summary) {
+    return "收款 " + cents_text(summary.takings.amount_cents) + " − 退款 " +
+           cents_text(summary.refund_cents) + " − 手续费 " + cents_text(summary.takings.fee_cents) +
+           " = 实收 " + cents_text(summary.net_cents());
+}
+
+std::vector<std::vector<std::string>> reconciliation_rows(const ReconciliationSummary& summary) {
+    std::vector<std::vector<std::string>> rows;
+    auto add_group = [&rows](const char* group, const TakingsGroup& g) {
+        rows.push_back({group, g.name, g.id, std::to_string(g.count), cents_text(g.amount_cents),
+                        cents_text(g.fee_cents), cents_text(g.net_cents())});
+    };
+    for (const TakingsGroup& g : summary.channels) {
+        add_group("支付渠道", g);
+    }
+    for (const TakingsGroup& g : summary.cashiers) {
+        add_group("收银员", g);
+    }
+    add_group("收款合计", summary.takings);
+    rows.back()[ReconciliationColumn::name].clear();
+    rows.push_back({"退款", "", "", std::to_string(summary.refund_count),
+                    cents_text(summary.refund_cents), "", ""});
+    rows.push_back({"交易失败", "", "", std::to_string(summary.failed_count), "", "", ""});
+    rows.push_back({"对账", bridge_line(summary), "", "", "", "", cents_text(summary.net_cents())});
+    return rows;
+}

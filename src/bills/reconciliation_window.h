@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QDialog>
+
+#include "bills/reconciliation.h"
+
+class BillsPage;
+class QLabel;
+class QPainter;
+class QPrinter;
+class ReportView;
+
+// The window "对账汇总": the summary of a range as a list (per channel, per
+// cashier, totals, refunds, failed payments, the bridge line), the takings
+// chart, and buttons to print it (through a print preview) and export it.
+class ReconciliationWindow : public QDialog {
+    Q_OBJECT
+public:
+    // period describes the range and staff choice the summary covers.
+    ReconciliationWindow(const ReconciliationSummary& summary, const QString& period,
+                         QWidget* parent = nullptr);
+
+    ReportView* list() const { return list_; }
+    QLabel* bridge() const { return bridge_; }
+
+    void print();
+    void export_summary();
+    // The document the print preview shows.
+    void paint_document(QPrinter& printer) const;
+
+private:
+    const ReconciliationSummary summary_;
+    const QString period_;
+    ReportView* list_;
+    QLabel* bridge_;
+};
+
+// Puts the button "对账汇总" into the bill page's free space: it sums up the
+// page's range for its staff choice on the server and opens the window.
+void add_reconciliation_button(BillsPage* page);
+// What the button does; the window opened (nullptr after a message).
+ReconciliationWindow* open_reconciliation(BillsPage* page);

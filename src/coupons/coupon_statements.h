@@ -1,0 +1,63 @@
+#pragma once
+
+#include <string_view>
+
+#include "db/statement.h"
+
+// The statements of the two coupon pages (on PaymentsDb) and of the mall
+// figures (on MallDb). START and END are seconds texts and the mall account
+// id is a number, all pasted bare; the shop id, the staff name and the coupon
+// names are quoted values.
+
+// The five coupon kinds, in the order the statistics query counts them; the
+// value is also the kind's drill-down index.
+enum class CouponKind { wechat = 0, koubei = 1, dianping = 2, points = 3, group_buy = 4 };
+inline constexpr CouponKind kCouponKinds[] = {CouponKind::wechat, CouponKind::koubei,
+                                              CouponKind::dianping, CouponKind::points,
+                                              CouponKind::group_buy};
+
+// The kind's code_class text ("微团券", ...).
+std::string_view coupon_class(CouponKind kind);
+// Whether the kind carries an amount ('积分兑换' and '拼团兑换' do not).
+bool kind_has_amount(CouponKind kind);
+
+// 验券记录: today's records (time strictly after today's start) and the
+// records of a range, narrowed by the staff choice's text.
+Statement today_records_statement(std::string_view today_start, std::string_view shopid,
+                                  std::string_view staff_text);
+Statement range_records_statement(std::string_view start, std::string_view end,
+                                  std::string_view shopid, std::string_view staff_text);
+
+// 卡券统计: the count of a kind (the count at index 1; MAX(code_class) keeps
+// it one row under every server mode, ONLY_FULL_GROUP_BY included) and its
+// amount (index 0).
+Statement coupon_count_statement(CouponKind kind, std::string_view shopid, std::string_view start,
+                                 std::string_view end);
+Statement coupon_amount_statement(CouponKind kind, std::string_view shopid, std::string_view start,
+                                  std::string_view end);
+// The drill-down: the kind's coupon names with their counts, and the amount
+// of one name.
+Statement item_counts_statement(CouponKind kind, std::string_view start, std::string_view end,
+                                std::string_view shopid);
+Statement item_amount_statement(CouponKind kind, std::string_view shopid, std::string_view start,
+                                std::string_view end, std::string_view item_name);
+
+// The mall figures, each selecting the account's rows by uniacid.
+Statement mall_orders_income_statement(std::string_view wxid, std::string_view start,
+                                       std::string_view end);
+Statement creditshop_purchases_statement(std::string_view wxid, std::string_view start,
+                                         std::string_view end);
+Statement creditshop_goods_money_statement(std::string_view goodsid);
+Statement group_orders_income_statement(std::string_view wxid, std::string_view start,
+                                        std::string_view end);
+Statement order_refunds_statement(std::string_view wxid, std::string_view start,
+                                  std::string_view end);
+Statement group_refunds_statement(std::string_view wxid, std::string_view start,
+                                  std::string_view end);
+// The open refund requests created in the range.
+Statement pending_refunds_statement(std::string_view wxid, std::string_view start,
+                                    std::string_view end);
+// The conditions of the two look-ups per request: the order's goods lines
+// and the goods' title (each read "id ASC", the first row counts).
+Statement order_goods_condition(std::string_view orderid);
+Statement goods_title_condition(std::string_view goodsid);

@@ -1,0 +1,168 @@
+#include "coupons/coupon_stats.h"
+
+#include "core/number_text.h"
+#include "core/session.h"
+#include "coupons/coupon_columns.h"
+#include "coupons/coupon_numbers.h"
+#include "db/database.h"
+
+namespace {
+
+struct KindCells {
+    CouponKind kind;
+    int count_cell;
+    // -1: the kind has no amount cell.
+    int amount_cell;
+};
+
+constexpr KindCells kKindCells[] = {
+    {CouponKind::wechat, CouponStatsColumn::wechat_count, CouponStatsColumn::wechat_amount},
+    {CouponKind::koubei, CouponStatsColumn::koubei_count, CouponStatsColumn::koubei_amount},
+    {CouponKind::dianping, CouponStatsColumn::dianping_count, CouponStatsColumn::dianping_amount},
+    {CouponKind::points, CouponStatsColumn::points_count, -1},
+    {CouponKind::group_buy, CouponStatsColumn::group_buy_count, -1},
+};
+
+// Runs a one-row statement and hands its result to read; false when the
+// statement or the read failed.
+template <typename Read>
+bool read_one(DbConnection* db, const Statement& statement, Read read) {
+    if (!db_execute(db, statement)) {
+        return false;
+    }
+    RecordSetOwner records(db_store_result(db));
+    return records && read(records.get());
+}
+
+}  // namespace
+
+CouponStatsResult read_coupon_stats(const Session& session, std::string_view start,
+                                    std::string_view end) {
+    CouponStatsResult result;
+    result.row.assign(CouponStatsColumn::count, std::string());
+    result.row[CouponStatsColumn::shop_id] = session.shopid;
+    result.row[CouponStatsColumn::shop_name] = session.shopname;
+    DbConnection* db = session.payments_db.get();
+    for (const KindCells& k : kKindCells) {
+        std::string& count_cell = result.row[static_cast<size_t>(k.count_cell)];
+        const bool counted =
+            read_one(db, coupon_count_statement(k.kind, session.shopid, start, end),
+                     [&](RecordSet* records) {
+                         if (k.amount_cell < 0) {
+                             // 积分兑换 and 拼团兑换 show the count as read.
+                             return db_read_field(records, 1, count_cell);
+                         }
+                         int count = 0;
+                         const bool read = db_read_field(records, 1, count);
+                         count_cell = std::to_string(count);
+                         return read;
+                     });
+        if (!counted) {
+            count_cell.clear();
+            result.failed_columns.push_back(k.count_cell);
+        }
+        if (k.amount_cell < 0) {
+            continue;
+        }
+        std::string& amount_cell = result.row[static_cast<size_t>(k.amount_cell)];
+        const bool summed =
+            read_one(db, coupon_amount_statement(k.kind, session.shopid, start, end),
+                     [&](RecordSet* records) {
+                         if (k.kind == CouponKind::dianping) {
+                             // Read as text, then as a 64-bit number: no float rounding.
+                             std::string text;
+                             const bool read = db_read_field(records, 0, text);
+                             amount_cell = figure_text(text_to_number(text));
+                             return read;
+                         }
+                         float amount = 0.0f;
+                         const bool read = db_read_field(records, 0, amount);
+                         amount_cell = float_figure_text(amount);
+                         return read;
+                     });
+        if (!summed) {
+            amount_cell.clear();
+            result.failed_columns.push_back(k.amount_cell);
+        }
+    }
+    for (int column = CouponStatsColumn::wechat_amount; column <= CouponStatsColumn::dianping_count;
+         ++column) {
+        bool failed = false;
+        for (int f : result.failed_columns) {
+            failed = failed || f == column;
+        }
+        result.totals[static_cast<size_t>(column - CouponStatsColumn::wechat_amount)] =
+            failed ? std::string()
+                   : figure_text(text_to_number(result.row[static_cast<size_t>(column)]));
+    }
+    return result;
+}
+
+std::optional<CouponKind> drill_down_kind(int column) {
+    switch (column) {
+        case CouponStatsColumn::wechat_amount:
+        case CouponStatsColumn::wechat_count:
+            return CouponKind::wechat;
+        case CouponStatsColumn::koubei_amount:
+        case CouponStatsColumn::koubei_count:
+            return CouponKind::koubei;
+        case CouponStatsColumn::dianping_amount:
+        case CouponStatsColumn::dianping_count:
+            return CouponKind::dianping;
+        case CouponStatsColumn::points_count:
+            return CouponKind::points;
+        case CouponStatsColumn::group_buy_count:
+            return CouponKind::group_buy;
+        default:
+            return std::nullopt;
+    }
+}
+
+std::string_view drill_down_title(CouponKind kind) {
+    switch (kind) {
+        case CouponKind::wechat:
+            return "微信团购券统计";
+        case CouponKind::koubei:
+            return "口碑券统计";
+        case CouponKind::dianping:
+            return "美团点评券统计";
+        case CouponKind::points:
+            return "微信积分券统计";
+        case CouponKind::group_buy:
+            return "微信拼团券统计";
+    }
+    return {};
+}
+
+ItemBreakdown read_item_breakdown(const Session& session, CouponKind kind, std::string_view start,
+                                  std::string_view end) {
+    ItemBreakdown result;
+    DbConnection* db = session.payments_db.get();
+    db_set_names_gbk(db);
+    RecordSetOwner names(db_execute(db, item_counts_statement(kind, start, end, session.shopid))
+                             ? db_store_result(db)
+                             : nullptr);
+    if (!names) {
+        result.failed = true;
+        return result;
+    }
+    const int64_t count = db_row_count(names.get());
+    result.rows.reserve(static_cast<size_t>(count));
+    std::string name;
+    std::string number;
+    for (int64_t i = 0; i < count; ++i) {
+        db_read_field(names.get(), 0, name);
+        db_read_field(names.get(), 1, number);
+        std::string amount;
+        // 积分兑换 has no amount; its cell stays empty.
+        if (kind != CouponKind::points &&
+            !read_one(db, item_amount_statement(kind, session.shopid, start, end, name),
+                      [&](RecordSet* records) { return db_read_field(records, 0, amount); })) {
+            amount.clear();
+            ++result.amounts_failed;
+        }
+        result.rows.push_back({name, number, amount});
+        db_next_row(names.get());
+    }
+    return result;
+}

@@ -1,0 +1,117 @@
+#include "export/xlsx_writer.h"
+
+#include <unistd.h>
+#include <xlsxwriter.h>
+
+#include <cstdio>
+#include <map>
+
+#include "chrome/list_sort_key.h"
+
+namespace {
+
+// A worksheet cell holds at most 32767 characters; longer texts are cut at
+// a character boundary (counted in bytes, which is never fewer).
+constexpr std::size_t kMaxCellBytes = 32767;
+
+std::string cell_text(const std::string& text) {
+    if (text.size() <= kMaxCellBytes) {
+        return text;
+    }
+    std::size_t end = kMaxCellBytes;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) {
+        --end;
+    }
+    return text.substr(0, end);
+}
+
+int decimals_of(const std::string& text) {
+    const std::size_t point = text.find('.');
+    return point == std::string::npos ? 0 : static_cast<int>(text.size() - point - 1);
+}
+
+class Workbook {
+public:
+    explicit Workbook(const std::string& path) {
+        lxw_workbook_options options{};
+        // Rows go out one after the other, so the sheet need not stay in memory.
+        options.constant_memory = LXW_TRUE;
+        options.use_zip64 = LXW_TRUE;
+        book_ = workbook_new_opt(path.c_str(), &options);
+    }
+    ~Workbook() {
+        if (book_) {
+            workbook_close(book_);
+        }
+    }
+    Workbook(const Workbook&) = delete;
+    Workbook& operator=(const Workbook&) = delete;
+
+    lxw_workbook* get() const { return book_; }
+    bool close() {
+        lxw_workbook* book = book_;
+        book_ = nullptr;
+        return book && workbook_close(book) == LXW_NO_ERROR;
+    }
+
+    // "0", "0.0", "0.00", ...: the decimals the text had.
+    lxw_format* number_format(int decimals) {
+        auto found = formats_.find(decimals);
+        if (found != formats_.end()) {
+            return found->second;
+        }
+        lxw_format* format = workbook_add_format(book_);
+        const std::string pattern = decimals > 0 ? "0." + std::string(decimals, '0') : "0";
+        format_set_num_format(format, pattern.c_str());
+        formats_[decimals] = format;
+        return format;
+    }
+
+private:
+    lxw_workbook* book_ = nullptr;
+    std::map<int, lxw_format*> formats_;
+};
+
+}  // namespace
+
+bool XlsxWriter::save_table(const TextTable& table, const std::vector<CellKind>& kinds,
+                            const std::string& path) const {
+    if (table.size() > kMaxRows) {
+        return false;
+    }
+    const std::string temp_path = path + ".part" + std::to_string(getpid());
+    bool written = false;
+    {
+        Workbook book(temp_path);
+        lxw_worksheet* sheet = book.get() ? workbook_add_worksheet(book.get(), nullptr) : nullptr;
+        written = sheet != nullptr;
+        for (std::size_t r = 0; written && r < table.size(); ++r) {
+            const auto& row = table[r];
+            for (std::size_t c = 0; written && c < row.size() && c < LXW_COL_MAX; ++c) {
+                const std::string& text = row[c];
+                if (text.empty()) {
+                    continue;
+                }
+                const auto row_number = static_cast<lxw_row_t>(r);
+                const auto column_number = static_cast<lxw_col_t>(c);
+                const CellKind kind = c < kinds.size() ? kinds[c] : CellKind::text;
+                double value = 0;
+                lxw_error error;
+                if (r > 0 && kind == CellKind::number && plain_decimal(text, value)) {
+                    error = worksheet_write_number(sheet, row_number, column_number, value,
+                                                   book.number_format(decimals_of(text)));
+                } else {
+                    error = worksheet_write_string(sheet, row_number, column_number,
+                                                   cell_text(text).c_str(), nullptr);
+                }
+                written = error == LXW_NO_ERROR;
+            }
+        }
+        written = book.close() && written;
+    }
+    if (written && std::rename(temp_path.c_str(), path.c_str()) == 0) {
+        return true;
+    }
+    std::remove(temp_path.c_str());
+    return false;
+}

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct DbConnection;
+
+// The mall order lookup: the shop's orders by number, how many portions of
+// each are left, and the closing of an order. Runs on a worker with the
+// lookup window's MallDb connection.
+
+inline constexpr std::string_view kEnterOrderNumberMessage = "请输入订单号";
+inline constexpr std::string_view kNoSuchOrderMessage = "无此数据！";
+inline constexpr std::string_view kChooseOrderMessage = "请选择订单再操作！";
+inline constexpr std::string_view kOrderClosedMessage = "设置成功";
+inline constexpr std::string_view kCloseFailedMessage = "设置失败";
+inline constexpr std::string_view kOrderListingFailedMessage =
+    "查询失败：未能从商城数据库读取订单，列表中没有显示任何订单。请检查网络连接后再查询。";
+
+// Told once after a query in which some orders' usage could not be read.
+std::string unreadable_usage_message(int orders);
+
+// The decoding service's address for its host[:port].
+std::string decoding_url(std::string_view decode_host);
+
+// "订单已关闭", "未完全使用", "已完成订单", or empty text.
+std::string order_state_text(std::string_view status);
+
+// The portions the decoding service's reply lists as used: the entries of
+// the JSON object or array it answered. None when the reply cannot be read
+// (no answer, an HTTP error, not JSON, neither object nor array).
+std::optional<int> used_portions(std::string_view reply, std::string_view response_headers);
+
+// The goods total (empty text counts as 0) less the used portions.
+std::string remaining_portions_text(std::string_view total, int used);
+
+struct OrderLookupResult {
+    enum class Outcome {
+        listed,      // rows holds the orders found
+        none_found,  // no order matches (or the shop has no mall account)
+        failed,      // the orders could not be read: that is not "none"
+    };
+    Outcome outcome = Outcome::failed;
+    // OrderColumn::count cells an order, in the order of the statement.
+    std::vector<std::vector<std::string>> rows;
+    // Orders whose remaining cell stays empty because their usage could
+    // not be read.
+    int unreadable = 0;
+};
+
+// Called from the lookup's threads after each decoded order.
+using LookupProgress = std::function<void(int done, int total)>;
+
+// At most this many decoding requests are under way at once.
+inline constexpr int kConcurrentDecodings = 8;
+
+// Looks up the shop's orders whose number holds typed (not empty). The
+// decoding requests for the orders run side by side.
+OrderLookupResult run_order_lookup(DbConnection* mall, std::string_view wxid,
+                                   std::string_view typed, std::string_view decoding_url,
+                                   const LookupProgress& progress = {});
+
+// Closes the shop's order of that number; false when the server refused or
+// there is no mall account (nothing is then sent).
+bool close_order(DbConnection* mall, std::string_view wxid, std::string_view ordersn);

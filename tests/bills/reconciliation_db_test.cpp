@@ -1,0 +1,212 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <tuple>
+
+#include "bills/reconciliation.h"
+#include "core/session.h"
+#include "support/test_database.h"
+
+namespace {
+
+// 2026-03-06 00:00:00 to 2026-03-07 23:59:59 at UTC+8.
+constexpr const char* kStart = "1772726400";
+constexpr const char* kEnd = "1772899199";
+constexpr int kDay1 = 1772760000;  // 2026-03-06 09:20 at UTC+8
+constexpr int kDay2 = 1772850000;  // 2026-03-07 10:20 at UTC+8
+constexpr int kAfter = 1772900000;
+
+struct Payment {
+    const char* payclass;
+    const char* money;
+    const char* sxf;  // SQL literal
+    const char* name;
+    const char* workid;
+    const char* status;
+    int time;
+};
+
+// The shop's payments of the test: in and out of the range, paid and not,
+// with and without a stored fee, three cashiers and four channels.
+const Payment kPayments[] = {
+    {"支付宝", "100.00", "0.38", "张三", "0001", "已支付", kDay1},
+    {"支付宝", "20.00", "0.08", "李四", "0002", "已支付", kDay2},
+    {"微信支付", "12.50", "0.08", "张三", "0001", "已支付", kDay2},
+    {"微信支付", "0.10", "NULL", "王五", "0003", "已支付", kDay1},
+    {"龙支付", "7.55", "NULL", "李四", "0002", "已支付", kDay2},
+    {"支付宝6期", "600.00", "NULL", "张三", "0001", "已支付", kDay1},
+    {"支付宝", "50.00", "0.19", "张三", "0001", "未支付", kDay1},
+    {"微信支付", "8.00", "NULL", "李四", "0002", "支付失败", kDay2},
+    {"支付宝", "999.00", "3.80", "张三", "0001", "已支付", kAfter},
+};
+
+struct Refund {
+    const char* refund_time;
+    const char* refund_money;
+};
+const Refund kRefunds[] = {
+    {"2026-03-06 10:00:00", "20.00"},
+    {"2026-03-07 23:59:59", "1.25"},
+    {"2026-03-08 00:00:00", "5.00"},
+};
+
+class ReconciliationDb : public testing::Test {
+protected:
+    void SetUp() override {
+        db_ = connect_payments_db();
+        ASSERT_NE(db_, nullptr);
+        shop_ = unique_id("rc");
+        other_shop_ = unique_id("rco");
+        session_.payments_db = lend(db_.get());
+        session_.shopid = shop_;
+        for (const std::string& shop : {shop_, other_shop_}) {
+            int n = 0;
+            for (const Payment& p : kPayments) {
+                run_sql(db_.get(),
+                        "INSERT INTO qtx_shop_paylog (Shopid, Shoppayid, Payclass, Money, Time, "
+                        "status, Workid, Name, sxf) VALUES ('" +
+                            shop + "','" + shop + "-" + std::to_string(n++) + "','" + p.payclass +
+                            "'," + p.money + "," + std::to_string(p.time) + ",'" + p.status +
+                            "','" + p.workid + "','" + p.name + "'," + p.sxf + ")");
+            }
+            for (const Refund& r : kRefunds) {
+                run_sql(db_.get(),
+                        "INSERT INTO lanbo_refund_log (shopid, out_trade_no, refund_time, "
+                        "refund_money) VALUES ('" +
+                            shop + "','x','" + r.refund_time + "'," + r.refund_money + ")");
+            }
+        }
+        // Another shop's rows must not count: it has more of everything.
+        run_sql(db_.get(),
+                "INSERT INTO qtx_shop_paylog (Shopid, Payclass, Money, Time, status, "
+                "Name, sxf) VALUES ('" +
+                    other_shop_ + "','支付宝',5000,'" + std::to_string(kDay1) +
+                    "','已支付','张三',19)");
+    }
+    void TearDown() override {
+        for (const std::string& shop : {shop_, other_shop_}) {
+            run_sql(db_.get(), "DELETE FROM qtx_shop_paylog WHERE Shopid = '" + shop + "'");
+            run_sql(db_.get(), "DELETE FROM lanbo_refund_log WHERE shopid = '" + shop + "'");
+        }
+    }
+
+    ReconciliationSummary summarise(const std::string& staff = "全部员工", const char* end = kEnd) {
+        ReconciliationQuery q;
+        q.start_seconds = kStart;
+        q.end_seconds = end;
+        q.start_text = "2026-03-06 00:00:00";
+        q.end_text = "2026-03-07 23:59:59";
+        q.staff_text = staff;
+        return run_reconciliation(session_, q);
+    }
+
+    DbConnectionOwner db_;
+    Session session_;
+    std::string shop_;
+    std::string other_shop_;
+};
+
+// count, amount, fee in cents, summed here from the rows above.
+using Sums = std::tuple<int64_t, int64_t, int64_t>;
+
+std::map<std::string, Sums> expected_groups(bool by_channel, const char* only_name = nullptr) {
+    std::map<std::string, Sums> sums;
+    for (const Payment& p : kPayments) {
+        if (std::string(p.status) != "已支付" || p.time == kAfter ||
+            (only_name && std::string(p.name) != only_name)) {
+            continue;
+        }
+        auto& [count, amount, fee] =
+            sums[by_channel ? p.payclass : std::string(p.name) + "/" + p.workid];
+        count += 1;
+        amount += cents_of(p.money);
+        fee += std::string(p.sxf) == "NULL" ? 0 : cents_of(p.sxf);
+    }
+    return sums;
+}
+
+std::map<std::string, Sums> groups_of(const std::vector<TakingsGroup>& groups, bool by_channel) {
+    std::map<std::string, Sums> sums;
+    for (const TakingsGroup& g : groups) {
+        sums[by_channel ? g.name : g.name + "/" + g.id] = {g.count, g.amount_cents, g.fee_cents};
+    }
+    return sums;
+}
+
+TEST_F(ReconciliationDb, figures_match_the_rows_of_the_shop_and_range) {
+    const ReconciliationSummary s = summarise();
+    ASSERT_FALSE(s.failed);
+    EXPECT_EQ(groups_of(s.channels, true), expected_groups(true));
+    EXPECT_EQ(groups_of(s.cashiers, false), expected_groups(false));
+
+    int64_t count = 0, amount = 0, fee = 0;
+    for (const auto& [key, sums] : expected_groups(true)) {
+        count += std::get<0>(sums);
+        amount += std::get<1>(sums);
+        fee += std::get<2>(sums);
+    }
+    EXPECT_EQ(s.takings.count, count);
+    EXPECT_EQ(s.takings.amount_cents, amount);
+    EXPECT_EQ(s.takings.fee_cents, fee);
+    EXPECT_EQ(s.refund_count, 2);
+    EXPECT_EQ(s.refund_cents, 2000 + 125);
+    EXPECT_EQ(s.failed_count, 2);
+    EXPECT_EQ(s.net_cents(), amount - 2125 - fee);
+    EXPECT_EQ(bridge_line(s), "收款 " + cents_text(amount) + " − 退款 21.25 − 手续费 " +
+                                  cents_text(fee) + " = 实收 " + cents_text(amount - 2125 - fee));
+
+    // The chart: two days, each channel's takings on its day.
+    EXPECT_EQ(s.bucket_seconds, 86400);
+    EXPECT_EQ(s.last_bucket - s.first_bucket, 1);
+    int64_t charted = 0;
+    for (const TakingsBucket& b : s.buckets) {
+        EXPECT_GE(b.bucket, s.first_bucket);
+        EXPECT_LE(b.bucket, s.last_bucket);
+        charted += b.amount_cents;
+    }
+    EXPECT_EQ(charted, amount);
+}
+
+TEST_F(ReconciliationDb, a_staff_choice_sums_that_cashier_only) {
+    const ReconciliationSummary s = summarise("张三 0001");
+    ASSERT_FALSE(s.failed);
+    EXPECT_EQ(groups_of(s.channels, true), expected_groups(true, "张三"));
+    EXPECT_EQ(s.cashiers.size(), 1u);
+    EXPECT_EQ(s.failed_count, 1);
+    // Refunds carry no cashier: the range's refunds all the same.
+    EXPECT_EQ(s.refund_count, 2);
+}
+
+TEST_F(ReconciliationDb, one_day_is_charted_by_hour) {
+    ReconciliationQuery q;
+    q.start_seconds = "1772812800";
+    q.end_seconds = kEnd;
+    q.start_text = "2026-03-07 00:00:00";
+    q.end_text = "2026-03-07 23:59:59";
+    q.staff_text = "全部员工";
+    const ReconciliationSummary s = run_reconciliation(session_, q);
+    ASSERT_FALSE(s.failed);
+    EXPECT_EQ(s.bucket_seconds, 3600);
+    EXPECT_EQ(s.last_bucket - s.first_bucket, 23);
+    ASSERT_FALSE(s.buckets.empty());
+    // 10:20 at UTC+8 falls in the day's eleventh hour.
+    EXPECT_EQ(s.buckets.front().bucket - s.first_bucket, 10);
+}
+
+TEST_F(ReconciliationDb, a_failed_statement_is_reported_not_zero) {
+    session_.payments_db.reset();
+    EXPECT_TRUE(summarise().failed);
+}
+
+TEST(ReconciliationCents, reads_and_writes_exact_amounts) {
+    EXPECT_EQ(cents_of("12.5"), 1250);
+    EXPECT_EQ(cents_of("-3.07"), -307);
+    EXPECT_EQ(cents_of("100"), 10000);
+    EXPECT_EQ(cents_of("0.005"), 1);
+    EXPECT_EQ(cents_of(""), 0);
+    EXPECT_EQ(cents_text(120931), "1209.31");
+    EXPECT_EQ(cents_text(-50), "-0.50");
+    EXPECT_EQ(cents_text(0), "0.00");
+}
+
+}  // namespace

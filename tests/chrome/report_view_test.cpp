@@ -1,0 +1,93 @@
+#include "chrome/report_view.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QTest>
+#include <array>
+
+#include "chrome/list_actions.h"
+
+namespace {
+
+constexpr std::array<ListColumn, 3> kColumns = {{
+    {"商户订单号", 120},
+    {"金额", 80, false, CellKind::number},
+    {"操作人", 80},
+}};
+
+class ReportViewTest : public testing::Test {
+protected:
+    void SetUp() override {
+        view_.resize(400, 300);
+        view_.rows()->append_rows({{"2026030712345678901", "100.00", "张三"},
+                                   {"P2", "20.00", "李四"},
+                                   {"P3", "3.5", "王五"}});
+        view_.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view_));
+    }
+    std::vector<std::string> column(int c) const {
+        std::vector<std::string> cells;
+        for (int r = 0; r < view_.rows()->row_count(); ++r) {
+            cells.push_back(view_.rows()->cell(r, c));
+        }
+        return cells;
+    }
+
+    ReportView view_{kColumns};
+};
+
+TEST_F(ReportViewTest, a_title_click_sorts_amounts_by_value_and_keeps_the_selection) {
+    view_.selectRow(0);
+    view_.horizontalHeader()->setSortIndicator(1, Qt::AscendingOrder);
+    EXPECT_EQ(column(1), (std::vector<std::string>{"3.5", "20.00", "100.00"}));
+    // The model's rows are the rows shown: what receipts and exports read.
+    EXPECT_EQ(view_.selected_row(), 2);
+    EXPECT_EQ(view_.rows()->cell(view_.selected_row(), 2), "张三");
+    EXPECT_EQ(view_.rows()->index(2, 1).data(TextTableModel::SortRole).toDouble(), 100.0);
+
+    view_.horizontalHeader()->setSortIndicator(1, Qt::DescendingOrder);
+    EXPECT_EQ(column(1), (std::vector<std::string>{"100.00", "20.00", "3.5"}));
+
+    // Rows of a new query come in their own order; the title shows no sort.
+    view_.rows()->clear_rows();
+    view_.rows()->append_rows({{"P9", "1", ""}, {"P8", "2", ""}});
+    EXPECT_EQ(view_.horizontalHeader()->sortIndicatorSection(), -1);
+    EXPECT_EQ(column(0), (std::vector<std::string>{"P9", "P8"}));
+}
+
+TEST_F(ReportViewTest, ctrl_c_copies_the_selected_rows_with_the_header) {
+    view_.setFocus();
+    view_.selectRow(2);
+    view_.selectionModel()->select(view_.rows()->index(0, 0),
+                                   QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    QTest::keyClick(&view_, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(),
+              QStringLiteral("商户订单号\t金额\t操作人\n"
+                             "2026030712345678901\t100.00\t张三\n"
+                             "P3\t3.5\t王五\n"));
+}
+
+TEST_F(ReportViewTest, ctrl_f_finds_an_order_number_or_a_name) {
+    view_.setFocus();
+    QTest::keyClick(&view_, Qt::Key_F, Qt::ControlModifier);
+    QLineEdit* box = find_box(&view_);
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->isVisible());
+    box->setText(QStringLiteral("李四"));
+    QTest::keyClick(box, Qt::Key_Return);
+    EXPECT_EQ(view_.selected_row(), 1);
+
+    EXPECT_TRUE(find_next_row(&view_, QStringLiteral("345678901")));
+    EXPECT_EQ(view_.selected_row(), 0);
+    EXPECT_FALSE(find_next_row(&view_, QStringLiteral("没有这个人")));
+    EXPECT_EQ(view_.selected_row(), 0);
+
+    QTest::keyClick(box, Qt::Key_Escape);
+    EXPECT_FALSE(box->isVisible());
+}
+
+}  // namespace

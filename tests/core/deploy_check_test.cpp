@@ -1,0 +1,91 @@
+#include "core/deploy_check.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "core/deploy_settings.h"
+#include "core/run_directory.h"
+
+namespace {
+
+// A run directory of its own, and no host variable leaking in from the test
+// command's environment.
+class DeployCheck : public testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = std::filesystem::temp_directory_path() /
+               ("xinghe-deploy-check-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir_);
+        for (const char* name : kVariables) {
+            if (const char* value = getenv(name)) {
+                saved_.emplace_back(name, value);
+            }
+            unsetenv(name);
+        }
+        setenv("XINGHE_RUN_DIR", dir_.c_str(), 1);
+    }
+    void TearDown() override {
+        unsetenv("XINGHE_RUN_DIR");
+        for (const auto& [name, value] : saved_) {
+            setenv(name.c_str(), value.c_str(), 1);
+        }
+        std::filesystem::remove_all(dir_);
+    }
+    void write_deploy_ini(const std::string& text) {
+        std::ofstream(dir_ / "deploy.ini", std::ios::binary) << text;
+    }
+
+    static constexpr const char* kVariables[] = {"XINGHE_DB_HOST", "XINGHE_UPDATE_HOST"};
+    std::filesystem::path dir_;
+    std::vector<std::pair<std::string, std::string>> saved_;
+};
+
+TEST_F(DeployCheck, names_the_hosts_neither_deploy_ini_nor_the_environment_gives) {
+    struct Case {
+        const char* deploy_ini;  // nullptr: no file
+        const char* db_variable;
+        const char* update_variable;
+        std::vector<std::string> missing;
+    };
+    const Case cases[] = {
+        {nullptr, nullptr, nullptr, {"db_host", "update_host"}},
+        {"[deploy]\ndb_host=10.0.0.5\nupdat_host=10.0.0.6\n", nullptr, nullptr, {"update_host"}},
+        {"[deploy]\ndb_host=10.0.0.5\nupdate_host=\n", nullptr, nullptr, {"update_host"}},
+        {"[deploy]\nupdate_host=10.0.0.6\n", nullptr, nullptr, {"db_host"}},
+        {"[deploy]\ndb_host=10.0.0.5\nupdate_host=10.0.0.6\n", nullptr, nullptr, {}},
+        {nullptr, "10.0.0.5", "10.0.0.6:8080", {}},
+        {"[deploy]\ndb_host=10.0.0.5\n", nullptr, "10.0.0.6", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.deploy_ini ? c.deploy_ini : "no deploy.ini");
+        std::filesystem::remove(dir_ / "deploy.ini");
+        if (c.deploy_ini) {
+            write_deploy_ini(c.deploy_ini);
+        }
+        for (auto [name, value] : {std::pair{"XINGHE_DB_HOST", c.db_variable},
+                                   std::pair{"XINGHE_UPDATE_HOST", c.update_variable}}) {
+            if (value) {
+                setenv(name, value, 1);
+            } else {
+                unsetenv(name);
+            }
+        }
+        const DeploySettings settings = load_deploy_settings();
+        EXPECT_EQ(unconfigured_deploy_keys(settings), c.missing);
+        const std::string message = unconfigured_deployment_message(settings, run_directory());
+        EXPECT_EQ(message.empty(), c.missing.empty()) << message;
+        if (!message.empty()) {
+            EXPECT_NE(message.find("deploy.ini"), std::string::npos) << message;
+            EXPECT_NE(message.find(dir_.string()), std::string::npos) << message;
+            for (const std::string& key : c.missing) {
+                EXPECT_NE(message.find(key), std::string::npos) << message;
+            }
+        }
+    }
+}
+
+}  // namespace

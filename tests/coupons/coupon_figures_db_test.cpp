@@ -1,0 +1,164 @@
+#include <gtest/gtest.h>
+
+#include "core/deploy_settings.h"
+#include "core/session.h"
+#include "coupons/coupon_columns.h"
+#include "coupons/coupon_stats.h"
+#include "coupons/mall_figures.h"
+#include "mall_account.h"
+#include "support/test_database.h"
+#include "support/test_shop.h"
+
+namespace {
+
+// 2025-12-09 00:00:00 and 23:59:59 at UTC+8.
+constexpr long kDayStart = 1765209600;
+const std::string kStart = "1765209600";
+const std::string kEnd = "1765295999";
+
+class CouponFiguresTest : public testing::Test {
+protected:
+    void SetUp() override {
+        db_ = connect_payments_db();
+        ASSERT_NE(db_, nullptr);
+        shop_ = std::make_unique<TestShop>(db_.get());
+        session_.payments_db = lend(db_.get());
+        session_.shopid = shop_->shopid;
+        session_.shopname = shop_->shopname;
+    }
+    void add_coupon(const std::string& kind, const std::string& item, const std::string& money,
+                    long time) {
+        run_sql(db_.get(),
+                "INSERT INTO qtx_shop_code (shopid, item_name, code_class, code_text, money, "
+                "time, name, workid, shopname) VALUES ('" +
+                    shop_->shopid + "', '" + db_quote(db_.get(), item) + "', '" + kind +
+                    "', 'C1', " + money + ", " + std::to_string(time) + ", '张三', 'W1', '" +
+                    shop_->shopname + "')");
+    }
+
+    DbConnectionOwner db_;
+    std::unique_ptr<TestShop> shop_;
+    Session session_;
+    DeploySettings settings_ = load_deploy_settings();
+};
+
+TEST_F(CouponFiguresTest, a_period_without_coupons_shows_zero_everywhere) {
+    const CouponStatsResult stats = read_coupon_stats(session_, kStart, kEnd);
+    EXPECT_TRUE(stats.failed_columns.empty());
+    EXPECT_EQ(stats.row, (std::vector<std::string>{shop_->shopid, shop_->shopname, "0", "0", "0",
+                                                   "0", "0", "0", "", "0", "0"}));
+    for (const std::string& total : stats.totals) {
+        EXPECT_EQ(total, "0");
+    }
+}
+
+TEST_F(CouponFiguresTest, counts_and_amounts_in_their_formats_under_only_full_group_by) {
+    EXPECT_NE(query_text(db_.get(), "SELECT @@SESSION.sql_mode").find("ONLY_FULL_GROUP_BY"),
+              std::string::npos);
+    add_coupon("微团券", "双人餐", "12345.67", kDayStart);
+    add_coupon("点评团购券", "火锅", "12345.67", kDayStart + 10);
+    add_coupon("口碑券", "满减", "10.00", kDayStart + 20);
+    add_coupon("口碑券", "满减", "5.50", kDayStart + 86399);
+    add_coupon("积分兑换", "饮品", "0", kDayStart + 30);
+    add_coupon("拼团兑换", "烤鸭", "0", kDayStart + 40);
+    add_coupon("拼团兑换", "烤鸭", "0", kDayStart + 50);
+    add_coupon("微团券", "双人餐", "1.00", kDayStart + 86400);  // the next day
+
+    const CouponStatsResult stats = read_coupon_stats(session_, kStart, kEnd);
+    EXPECT_TRUE(stats.failed_columns.empty());
+    EXPECT_EQ(stats.row, (std::vector<std::string>{shop_->shopid, shop_->shopname, "12345.7", "1",
+                                                   "15.5", "2", "12345.67", "1", "", "1", "2"}));
+    EXPECT_EQ(stats.totals,
+              (std::array<std::string, 6>{"12345.7", "1", "15.5", "2", "12345.67", "1"}));
+}
+
+TEST_F(CouponFiguresTest, a_lost_connection_is_no_count_of_zero) {
+    session_.payments_db = nullptr;
+    const CouponStatsResult stats = read_coupon_stats(session_, kStart, kEnd);
+    EXPECT_EQ(stats.failed_columns.size(), 8u);
+    EXPECT_EQ(stats.row, (std::vector<std::string>{shop_->shopid, shop_->shopname, "", "", "", "",
+                                                   "", "", "", "", ""}));
+    for (const std::string& total : stats.totals) {
+        EXPECT_EQ(total, "");
+    }
+}
+
+TEST_F(CouponFiguresTest, the_breakdown_sums_an_item_whose_name_holds_a_quote) {
+    add_coupon("微团券", "Tom's 套餐", "10.50", kDayStart);
+    add_coupon("微团券", "Tom's 套餐", "2.25", kDayStart + 1);
+    add_coupon("微团券", "Tom", "99", kDayStart + 2);
+    add_coupon("积分兑换", "饮品", "3", kDayStart + 3);
+
+    ItemBreakdown wechat = read_item_breakdown(session_, CouponKind::wechat, kStart, kEnd);
+    ASSERT_FALSE(wechat.failed);
+    EXPECT_EQ(wechat.amounts_failed, 0);
+    std::sort(wechat.rows.begin(), wechat.rows.end());
+    EXPECT_EQ(wechat.rows, (std::vector<std::vector<std::string>>{{"Tom", "1", "99.00"},
+                                                                  {"Tom's 套餐", "2", "12.75"}}));
+
+    const ItemBreakdown points = read_item_breakdown(session_, CouponKind::points, kStart, kEnd);
+    EXPECT_EQ(points.rows, (std::vector<std::vector<std::string>>{{"饮品", "1", ""}}));
+}
+
+TEST_F(CouponFiguresTest, mall_takings_refunds_and_points_shop_purchases) {
+    MallAccount account(db_.get(), shop_->shopid);
+    account.add_order("1000.00", kDayStart, 3);
+    account.add_order("50.00", kDayStart + 10, -1);   // closed: not counted
+    account.add_order("7.00", kDayStart + 86400, 1);  // outside the range
+    const int goods = account.add_creditshop_goods("9.90");
+    account.add_creditshop_purchase(goods, kDayStart + 1);
+    account.add_creditshop_purchase(goods, kDayStart + 2);
+    account.add_creditshop_purchase(goods, kDayStart + 3, 0);     // paid in points
+    account.add_creditshop_purchase(goods, kDayStart + 4, 1, 0);  // not paid
+    account.add_group_order("214.70", kDayStart + 5);
+    account.add_group_order("30.00", kDayStart + 6, 1, 9);  // refunded
+    account.add_order_refund(1, "30.00", 1, kDayStart, kDayStart + 100);
+    account.add_order_refund(1, "99.00", 0, kDayStart, 0);  // still open
+    account.add_group_refund("4.50", 1, kDayStart + 200);
+    account.add_group_refund("8.00", 0, kDayStart + 300);
+
+    EXPECT_EQ(mall_income_figure(settings_, account.wxid, kStart, kEnd), "1234.5");
+    EXPECT_EQ(mall_refund_figure(settings_, account.wxid, kStart, kEnd), "34.5");
+    // A range without mall activity.
+    EXPECT_EQ(mall_income_figure(settings_, account.wxid, "100", "200"), "0");
+    EXPECT_EQ(mall_refund_figure(settings_, account.wxid, "100", "200"), "0");
+}
+
+TEST_F(CouponFiguresTest, pending_requests_show_the_first_goods_line_of_their_order) {
+    MallAccount account(db_.get(), shop_->shopid);
+    const int noodles = account.add_goods("招牌牛肉面");
+    const int juice = account.add_goods("鲜榨橙汁");
+    const int order = account.add_order("40.00", kDayStart, 1);
+    account.add_order_line(order, noodles, "30.00", 2);
+    account.add_order_line(order, juice, "10.00", 1);
+    const int lineless = account.add_order("5.00", kDayStart, 1);
+    account.add_order_refund(order, "40.00", 0, kDayStart + 60, 0);
+    account.add_order_refund(lineless, "5.00", 0, kDayStart + 70, 0);
+    account.add_order_refund(order, "40.00", 1, kDayStart + 80, kDayStart + 90);  // granted
+
+    const auto rows = read_pending_refunds(settings_, account.wxid, kStart, kEnd);
+    ASSERT_TRUE(rows);
+    EXPECT_EQ(*rows, (std::vector<std::vector<std::string>>{
+                         {std::to_string(order), "招牌牛肉面", "2", "30.00"},
+                         {std::to_string(lineless), "", "", ""}}));
+}
+
+TEST_F(CouponFiguresTest, no_mall_account_is_zero_without_a_statement) {
+    StatementLog log;
+    EXPECT_EQ(mall_income_figure(settings_, "", kStart, kEnd), "0");
+    EXPECT_EQ(mall_refund_figure(settings_, "", kStart, kEnd), "0");
+    const auto rows = read_pending_refunds(settings_, "", kStart, kEnd);
+    ASSERT_TRUE(rows);
+    EXPECT_TRUE(rows->empty());
+    EXPECT_TRUE(log.sent.empty());
+}
+
+TEST_F(CouponFiguresTest, an_unreachable_mall_gives_no_figures) {
+    DeploySettings wrong = settings_;
+    wrong.mall_db_password = "not-the-password";
+    EXPECT_EQ(mall_income_figure(wrong, "8", kStart, kEnd), std::nullopt);
+    EXPECT_EQ(mall_refund_figure(wrong, "8", kStart, kEnd), std::nullopt);
+    EXPECT_EQ(read_pending_refunds(wrong, "8", kStart, kEnd), std::nullopt);
+}
+
+}  // namespace

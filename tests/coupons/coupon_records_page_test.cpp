@@ -1,0 +1,157 @@
+#include "coupons/coupon_records_page.h"
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include "chrome/report_view.h"
+#include "core/session.h"
+#include "shell/main_window.h"
+#include "support/signed_in_window.h"
+#include "support/test_database.h"
+#include "timeentry/time_text.h"
+
+namespace {
+
+class CouponRecordsPageTest : public SignedInTest {
+protected:
+    void SetUp() override {
+        SignedInTest::SetUp();
+        workid_ = unique_id("W");
+        run_sql(db(), "INSERT INTO qtx_shop_sub_member (workid, name, shopid) VALUES ('" + workid_ +
+                          "', '张三', '" + shop_->shopid + "')");
+        main_window();
+    }
+    void add_coupon(const std::string& code, const std::string& name, long time) {
+        run_sql(db(),
+                "INSERT INTO qtx_shop_code (shopid, item_name, code_class, code_text, money, "
+                "time, name, workid, shopname) VALUES ('" +
+                    shop_->shopid + "', '双人餐', '微团券', '" + code + "', 12.50, " +
+                    std::to_string(time) + ", '" + name + "', '" + workid_ + "', '测试门店')");
+    }
+    TextTableModel* records() { return control<ReportView>("超级列表框2")->rows(); }
+    std::vector<std::string> codes() {
+        std::vector<std::string> listed;
+        for (int r = 0; r < records()->row_count(); ++r) {
+            listed.push_back(records()->cell(r, 2));
+        }
+        std::sort(listed.begin(), listed.end());
+        return listed;
+    }
+    void range(const char* start, const char* end) {
+        control<QLineEdit>("卡券开始框")->setText(start);
+        control<QLineEdit>("卡券结束框")->setText(end);
+    }
+    void query() { QTest::mouseClick(control<QPushButton>("卡券查询"), Qt::LeftButton); }
+    void choose_staff(const QString& text) {
+        auto* staff = control<QComboBox>("组合框1");
+        staff->setEditable(true);
+        staff->setEditText(text);
+    }
+
+    std::string workid_;
+};
+
+TEST_F(CouponRecordsPageTest, a_range_lists_its_records_in_the_eight_columns) {
+    add_coupon("C1", "张三", 1765209600);
+    add_coupon("C2", "李四", 1765295999);
+    add_coupon("C3", "张三", 1765296000);
+    range("2025-12-09 00:00:00", "2025-12-09 23:59:59");
+    StatementLog log;
+    query();
+    EXPECT_EQ(log.sent.back(),
+              "SELECT * FROM qtx_shop_code WHERE time between 1765209600 and 1765295999 and "
+              "shopid='" +
+                  shop_->shopid + "'");
+    EXPECT_EQ(codes(), (std::vector<std::string>{"C1", "C2"}));
+    const std::vector<std::string> first = records()->row_cells(0);
+    EXPECT_EQ(first[0], "双人餐");
+    EXPECT_EQ(first[1], "微团券");
+    EXPECT_EQ(first[3], "12.50");
+    EXPECT_EQ(first[4], "2025-12-09 00:00:00");
+    EXPECT_EQ(first[5], "张三");
+    EXPECT_EQ(first[6], "测试门店");
+    EXPECT_EQ(first[7], workid_);
+    EXPECT_EQ(control<QLabel>("透明标签1")->text(), "当前选中人：全部员工");
+
+    // A second query replaces the rows.
+    query();
+    EXPECT_EQ(codes(), (std::vector<std::string>{"C1", "C2"}));
+    EXPECT_TRUE(prompts_.messages.empty());
+}
+
+TEST_F(CouponRecordsPageTest, the_staff_choice_narrows_by_the_name_before_the_blank) {
+    add_coupon("C1", "张三", 1765209600);
+    add_coupon("C2", "李四", 1765209700);
+    range("2025-12-09 00:00:00", "2025-12-09 23:59:59");
+    struct Case {
+        QString staff;
+        std::vector<std::string> codes;
+    };
+    const Case cases[] = {
+        {QString::fromStdString("张三 " + workid_), {"C1"}},
+        {QStringLiteral("李四"), {"C2"}},
+    };
+    for (const Case& c : cases) {
+        choose_staff(c.staff);
+        StatementLog log;
+        query();
+        const std::string name = c.staff.section(' ', 0, 0).toStdString();
+        EXPECT_EQ(log.sent.back(),
+                  "SELECT * FROM qtx_shop_code WHERE time between 1765209600 and 1765295999 and "
+                  "shopid='" +
+                      shop_->shopid + "' and name='" + name + "'");
+        EXPECT_EQ(codes(), c.codes);
+        EXPECT_EQ(control<QLabel>("透明标签1")->text(), QStringLiteral("当前选中人：") + c.staff);
+    }
+}
+
+TEST_F(CouponRecordsPageTest, the_tile_lists_today_strictly_after_midnight_then_sets_the_boxes) {
+    const long midnight = std::stol(today_start_seconds());
+    add_coupon("AT_MIDNIGHT", "张三", midnight);
+    add_coupon("AFTER", "张三", midnight + 1);
+    StatementLog log;
+    main_window()->show_page(2);
+    EXPECT_EQ(main_window()->current_page(), 2);
+    EXPECT_EQ(log.sent.back(), "SELECT * FROM qtx_shop_code WHERE time > " +
+                                   std::to_string(midnight) + " and shopid='" + shop_->shopid +
+                                   "'");
+    EXPECT_EQ(codes(), (std::vector<std::string>{"AFTER"}));
+    const QString start = control<QLineEdit>("卡券开始框")->text();
+    EXPECT_EQ(start.size(), 19);
+    EXPECT_EQ(control<QLineEdit>("卡券结束框")->text().left(10), start.left(10));
+
+    // A range starting at that second lists it.
+    control<QLineEdit>("卡券开始框")
+        ->setText(QString::fromStdString(start.left(10).toStdString() + " 00:00:00"));
+    control<QLineEdit>("卡券结束框")->setText(start.left(10) + " 23:59:59");
+    query();
+    EXPECT_EQ(codes(), (std::vector<std::string>{"AFTER", "AT_MIDNIGHT"}));
+}
+
+TEST_F(CouponRecordsPageTest, unreadable_records_and_unusable_boxes_are_told) {
+    add_coupon("C1", "张三", 1765209600);
+    range("2025-12-9x", "2025-12-09 23:59:59");
+    StatementLog log;
+    query();
+    EXPECT_TRUE(log.sent.empty());
+    ASSERT_EQ(prompts_.messages.size(), 1u);
+    EXPECT_TRUE(prompts_.messages[0].text.startsWith("开始时间"));
+
+    range("2025-12-09 00:00:00", "2025-12-09 23:59:59");
+    query();
+    ASSERT_EQ(records()->row_count(), 1);
+    std::shared_ptr<DbConnection> connection = session().payments_db;
+    session().payments_db = nullptr;
+    query();
+    session().payments_db = connection;
+    EXPECT_EQ(records()->row_count(), 0);
+    ASSERT_EQ(prompts_.messages.size(), 2u);
+    EXPECT_TRUE(prompts_.messages[1].text.startsWith("查询失败"));
+}
+
+}  // namespace

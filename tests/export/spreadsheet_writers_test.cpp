@@ -1,0 +1,83 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "export/csv_writer.h"
+#include "export/xlsx_writer.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+const TextTable kTable = {
+    {"商户订单号", "金额", "操作人", "备注"},
+    {"2026030712345678901", "100.00", "张三", "=HYPERLINK(\"http://x\")"},
+    {"P,2", "20.5", "李\"四\"", "-2+3"},
+    {"P3", "-7.25", "", "@SUM(A1)"},
+};
+const std::vector<CellKind> kKinds = {CellKind::text, CellKind::number, CellKind::text,
+                                      CellKind::text};
+
+TEST(CsvWriter, writes_bom_crlf_quoted_fields_and_neutral_formulas) {
+    EXPECT_EQ(csv_bytes(kTable),
+              "\xEF\xBB\xBF"
+              "商户订单号,金额,操作人,备注\r\n"
+              "2026030712345678901,100.00,张三,\"'=HYPERLINK(\"\"http://x\"\")\"\r\n"
+              "\"P,2\",20.5,\"李\"\"四\"\"\",'-2+3\r\n"
+              "P3,-7.25,,'@SUM(A1)\r\n");
+}
+
+TEST(CsvWriter, save_replaces_the_file) {
+    TempFolder folder;
+    const std::string path = folder.file("a.csv");
+    ASSERT_TRUE(save_csv(kTable, path));
+    EXPECT_EQ(read_whole_file(path), csv_bytes(kTable));
+    EXPECT_FALSE(save_csv(kTable, folder.file("no/such/folder/a.csv")));
+}
+
+// Reads a workbook back with openpyxl: one line a cell, "row,column,type,
+// quote prefix,value".
+std::string read_back(const std::string& path) {
+    const std::string script =
+        "import sys, openpyxl\n"
+        "ws = openpyxl.load_workbook(sys.argv[1]).active\n"
+        "for row in ws.iter_rows():\n"
+        "    for c in row:\n"
+        "        if c.value is not None:\n"
+        "            print(c.row, c.column, c.data_type, repr(c.value), sep=chr(124))\n";
+    // Debian's interpreter, which holds python3-openpyxl.
+    const std::string command = "/usr/bin/python3 -c '" + script + "' '" + path + "'";
+    std::string out;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) {
+        return out;
+    }
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) {
+        out.append(buffer, n);
+    }
+    pclose(pipe);
+    return out;
+}
+
+TEST(XlsxWriter, keeps_order_numbers_as_text_and_amounts_as_numbers) {
+    TempFolder folder;
+    const std::string path = folder.file("a.xlsx");
+    ASSERT_TRUE(XlsxWriter().save_table(kTable, kKinds, path));
+    EXPECT_EQ(folder.names(), std::vector<std::string>{"a.xlsx"});
+    EXPECT_EQ(read_back(path),
+              "1|1|s|'商户订单号'\n1|2|s|'金额'\n1|3|s|'操作人'\n1|4|s|'备注'\n"
+              "2|1|s|'2026030712345678901'\n2|2|n|100\n2|3|s|'张三'\n"
+              "2|4|s|'=HYPERLINK(\"http://x\")'\n"
+              "3|1|s|'P,2'\n3|2|n|20.5\n3|3|s|'李\"四\"'\n3|4|s|'-2+3'\n"
+              "4|1|s|'P3'\n4|2|n|-7.25\n4|4|s|'@SUM(A1)'\n");
+}
+
+TEST(XlsxWriter, leaves_an_existing_file_when_it_cannot_write) {
+    TempFolder folder;
+    EXPECT_FALSE(XlsxWriter().save_table(kTable, kKinds, folder.file("no/such/a.xlsx")));
+    EXPECT_TRUE(folder.names().empty());
+}
+
+}  // namespace

@@ -1,0 +1,304 @@
+#include "mall/order_lookup_window.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+#include <atomic>
+
+#include "../update/test_web.h"
+#include "chrome/qt_text.h"
+#include "chrome/report_view.h"
+#include "core/deploy_settings.h"
+#include "core/session.h"
+#include "mall/order_columns.h"
+#include "mall/order_lookup.h"
+#include "support/signed_in_window.h"
+#include "support/test_database.h"
+
+namespace {
+
+// A mall account id no other test process uses at the same time.
+std::string unique_account() {
+    static std::atomic<int> counter{0};
+    return std::to_string(1000000000 + (::getpid() % 10000000) * 100 + ++counter);
+}
+
+// PHP's serialize() of that many used-portion records.
+std::string used_records(int used) {
+    std::string text = "a:" + std::to_string(used) + ":{";
+    for (int i = 0; i < used; ++i) {
+        text += "i:" + std::to_string(i) + ";a:1:{s:10:\"verifytime\";s:10:\"1700000000\";}";
+    }
+    return text + "}";
+}
+
+class OrderLookupWindowTest : public SignedInTest {
+protected:
+    void SetUp() override {
+        SignedInTest::SetUp();
+        mall_ = connect_mall_db();
+        ASSERT_NE(mall_, nullptr);
+        wxid_ = unique_account();
+        other_wxid_ = unique_account();
+        run_sql(db(), "INSERT INTO qtx_shop_tools (shopid, wxid) VALUES ('" + shop_->shopid +
+                          "', '" + wxid_ + "')");
+        prefix_ = "T" + wxid_;
+    }
+    void TearDown() override {
+        for (const std::string& account : {wxid_, other_wxid_}) {
+            db_execute(mall_.get(),
+                       "DELETE g FROM ims_ewei_shop_order_goods g JOIN ims_ewei_shop_order o ON "
+                       "g.orderid = o.id WHERE o.uniacid = " +
+                           account);
+            db_execute(mall_.get(), "DELETE FROM ims_ewei_shop_order WHERE uniacid = " + account);
+        }
+        use_deploy_settings(load_deploy_settings());
+        SignedInTest::TearDown();
+    }
+
+    // An order of the account; total empty: no goods row. Returns its id.
+    std::string add_order(const std::string& account, const std::string& ordersn, int status,
+                          const std::string& verifyinfo, const std::string& total,
+                          const std::string& price = "12.50") {
+        run_sql(mall_.get(),
+                "INSERT INTO ims_ewei_shop_order (uniacid, ordersn, price, status, verifycode, "
+                "verifyinfo) VALUES (" +
+                    account + ", '" + ordersn + "', " + price + ", " + std::to_string(status) +
+                    ", 'V" + ordersn + "', '" + db_quote(mall_.get(), verifyinfo) + "')");
+        const std::string id = query_text(mall_.get(), "SELECT LAST_INSERT_ID()");
+        if (!total.empty()) {
+            run_sql(mall_.get(),
+                    "INSERT INTO ims_ewei_shop_order_goods (orderid, goodsid, price, total) "
+                    "VALUES (" +
+                        id + ", 1, " + price + ", " + total + ")");
+        }
+        return id;
+    }
+
+    void type(OrderLookupWindow& window, const std::string& text) {
+        window.findChild<QLineEdit*>("编辑框1")->setText(QString::fromStdString(text));
+    }
+    ReportView* list(OrderLookupWindow& window) {
+        return window.findChild<ReportView*>("超级列表框1");
+    }
+    std::vector<std::vector<std::string>> rows(OrderLookupWindow& window) {
+        std::vector<std::vector<std::string>> out;
+        const TextTableModel* model = list(window)->rows();
+        for (int r = 0; r < model->row_count(); ++r) {
+            out.push_back(model->row_cells(r));
+        }
+        return out;
+    }
+    std::string search_statement(const std::string& typed) const {
+        return "SELECT * FROM ims_ewei_shop_order WHERE ordersn like '%" + typed +
+               "%' AND uniacid = " + wxid_;
+    }
+
+    DbConnectionOwner mall_;
+    std::string wxid_;
+    std::string other_wxid_;
+    std::string prefix_;
+};
+
+TEST_F(OrderLookupWindowTest, shows_its_form) {
+    OrderLookupWindow window;
+    EXPECT_EQ(window.size(), QSize(803, 431));
+    EXPECT_EQ(window.windowTitle(), "");
+    EXPECT_EQ(window.findChild<QLabel*>("透明标签1")->text(), "* 请输入订单号，支持模糊搜索");
+    EXPECT_EQ(window.findChild<QLabel*>("透明标签1")->geometry(), QRect(40, 13, 184, 16));
+    EXPECT_EQ(window.findChild<QLineEdit*>("编辑框1")->geometry(), QRect(40, 32, 344, 32));
+    EXPECT_EQ(window.findChild<QPushButton*>("按钮1")->text(), "查询");
+    EXPECT_EQ(window.findChild<QPushButton*>("按钮1")->geometry(), QRect(400, 32, 80, 32));
+    ReportView* view = list(window);
+    EXPECT_EQ(view->geometry(), QRect(40, 96, 720, 272));
+    const TextTableModel* model = view->rows();
+    ASSERT_EQ(model->column_count(), 7);
+    const char* titles[] = {"编号", "订单号", "订单金额", "核销码", "总份数", "剩余份数", "状态"};
+    const int widths[] = {50, 180, 100, 100, 80, 80, 120};
+    for (int c = 0; c < 7; ++c) {
+        EXPECT_EQ(model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString(), titles[c]);
+        EXPECT_EQ(view->columnWidth(c), widths[c]);
+    }
+    EXPECT_EQ(model->row_count(), 0);
+    auto* menu = window.findChild<QMenu*>("右击菜单");
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(menu->actions().size(), 1);
+    EXPECT_EQ(menu->actions()[0]->text(), "关闭订单");
+    emit view->customContextMenuRequested(QPoint(5, 5));
+    EXPECT_TRUE(menu->isVisible());
+    menu->hide();
+}
+
+TEST_F(OrderLookupWindowTest, reads_the_shops_mall_account_once_up) {
+    OrderLookupWindow window;
+    QTRY_COMPARE(session().wxid, wxid_);
+}
+
+TEST_F(OrderLookupWindowTest, empty_input_asks_for_a_number_and_keeps_the_list) {
+    add_order(wxid_, prefix_ + "A", 1, used_records(0), "2");
+    OrderLookupWindow window;
+    type(window, prefix_);
+    window.run_query();
+    ASSERT_EQ(rows(window).size(), 1u);
+    StatementLog log;
+    type(window, "");
+    window.run_query();
+    EXPECT_EQ(prompts_.message_texts(), QStringList{"请输入订单号"});
+    EXPECT_EQ(rows(window).size(), 1u);
+    EXPECT_TRUE(log.sent.empty());
+}
+
+TEST_F(OrderLookupWindowTest, lists_the_orders_with_their_remaining_portions) {
+    add_order(wxid_, prefix_ + "123A", 2, used_records(1), "3", "99.00");
+    add_order(wxid_, prefix_ + "123B", 1, used_records(0), "");
+    add_order(wxid_, prefix_ + "123C", 3, used_records(2), "2");
+    add_order(wxid_, prefix_ + "123D", -1, "", "4");
+    add_order(other_wxid_, prefix_ + "123E", 1, used_records(0), "1");
+    OrderLookupWindow window;
+    StatementLog log;
+    type(window, prefix_ + "123");
+    window.run_query();
+    EXPECT_TRUE(prompts_.messages.empty()) << prompts_.message_texts().join("|").toStdString();
+    const std::vector<std::vector<std::string>> expected = {
+        {"1", prefix_ + "123A", "99.00", "V" + prefix_ + "123A", "3", "2", ""},
+        {"2", prefix_ + "123B", "12.50", "V" + prefix_ + "123B", "", "0", "未完全使用"},
+        {"3", prefix_ + "123C", "12.50", "V" + prefix_ + "123C", "2", "0", "已完成订单"},
+        {"4", prefix_ + "123D", "12.50", "V" + prefix_ + "123D", "4", "4", "订单已关闭"},
+    };
+    EXPECT_EQ(rows(window), expected);
+    EXPECT_NE(std::find(log.sent.begin(), log.sent.end(), search_statement(prefix_ + "123")),
+              log.sent.end());
+}
+
+TEST_F(OrderLookupWindowTest, the_statement_for_123) {
+    OrderLookupWindow window;
+    StatementLog log;
+    type(window, "123");
+    window.run_query();
+    EXPECT_NE(std::find(log.sent.begin(), log.sent.end(), search_statement("123")), log.sent.end());
+}
+
+TEST_F(OrderLookupWindowTest, enter_and_the_button_run_the_same_query) {
+    add_order(wxid_, prefix_ + "A", 1, used_records(1), "3");
+    OrderLookupWindow window;
+    type(window, prefix_);
+    StatementLog log;
+    QTest::keyClick(window.findChild<QLineEdit*>("编辑框1"), Qt::Key_Return);
+    const auto by_enter = rows(window);
+    QTest::mouseClick(window.findChild<QPushButton*>("按钮1"), Qt::LeftButton);
+    EXPECT_EQ(rows(window), by_enter);
+    ASSERT_EQ(by_enter.size(), 1u);
+    EXPECT_EQ(std::count(log.sent.begin(), log.sent.end(), search_statement(prefix_)), 2);
+    EXPECT_TRUE(prompts_.messages.empty());
+}
+
+TEST_F(OrderLookupWindowTest, nothing_found) {
+    OrderLookupWindow window;
+    type(window, prefix_ + "none");
+    window.run_query();
+    EXPECT_EQ(prompts_.message_texts(), QStringList{"无此数据！"});
+}
+
+TEST_F(OrderLookupWindowTest, a_typed_quote_cannot_end_the_literal) {
+    add_order(wxid_, prefix_ + "A", 1, used_records(0), "1");
+    OrderLookupWindow window;
+    type(window, "x' OR '1'='1");
+    window.run_query();
+    EXPECT_EQ(prompts_.message_texts(), QStringList{"无此数据！"});
+    EXPECT_TRUE(rows(window).empty());
+}
+
+TEST_F(OrderLookupWindowTest, an_unreadable_reply_leaves_the_cell_empty_and_says_so) {
+    add_order(wxid_, prefix_ + "A", 1, used_records(1), "3");
+    add_order(wxid_, prefix_ + "B", 1, used_records(1), "3");
+    WebFolder web;
+    web.write("unserialize.php", "<html>oops</html>");
+    DeploySettings settings = load_deploy_settings();
+    settings.decode_host = web.host();
+    use_deploy_settings(settings);
+    OrderLookupWindow window;
+    type(window, prefix_);
+    window.run_query();
+    const auto listed = rows(window);
+    ASSERT_EQ(listed.size(), 2u);
+    for (const auto& row : listed) {
+        EXPECT_EQ(row[OrderColumn::total], "3");
+        EXPECT_EQ(row[OrderColumn::remaining], "");
+    }
+    EXPECT_EQ(prompts_.message_texts(), QStringList{qtext(unreadable_usage_message(2))});
+}
+
+TEST_F(OrderLookupWindowTest, an_unreachable_service_leaves_the_cell_empty_and_says_so) {
+    add_order(wxid_, prefix_ + "A", 1, used_records(1), "3");
+    DeploySettings settings = load_deploy_settings();
+    settings.decode_host = "127.0.0.1:" + std::to_string(refused_port());
+    use_deploy_settings(settings);
+    OrderLookupWindow window;
+    type(window, prefix_);
+    window.run_query();
+    ASSERT_EQ(rows(window).size(), 1u);
+    EXPECT_EQ(rows(window)[0][OrderColumn::remaining], "");
+    EXPECT_EQ(prompts_.message_texts(), QStringList{qtext(unreadable_usage_message(1))});
+}
+
+TEST_F(OrderLookupWindowTest, a_lost_mall_database_is_not_read_as_no_orders) {
+    DeploySettings settings = load_deploy_settings();
+    settings.mall_db_password = "wrong";
+    use_deploy_settings(settings);
+    OrderLookupWindow window;
+    type(window, prefix_);
+    window.run_query();
+    EXPECT_EQ(prompts_.message_texts(), QStringList{qtext(kOrderListingFailedMessage)});
+}
+
+TEST_F(OrderLookupWindowTest, closing_without_a_selection_sends_nothing) {
+    add_order(wxid_, prefix_ + "A", 1, used_records(0), "1");
+    OrderLookupWindow window;
+    type(window, prefix_);
+    window.run_query();
+    list(window)->clearSelection();
+    StatementLog log;
+    window.findChild<QAction*>("关闭订单")->trigger();
+    EXPECT_EQ(prompts_.message_texts(), QStringList{"请选择订单再操作！"});
+    EXPECT_TRUE(log.sent.empty());
+}
+
+TEST_F(OrderLookupWindowTest, closes_the_shops_order_only) {
+    const std::string ordersn = prefix_ + "SAME";
+    add_order(wxid_, ordersn, 1, used_records(0), "2");
+    const std::string other = add_order(other_wxid_, ordersn, 1, used_records(0), "2");
+    OrderLookupWindow window;
+    type(window, ordersn);
+    window.run_query();
+    ASSERT_EQ(rows(window).size(), 1u);
+    list(window)->selectRow(0);
+    window.findChild<QAction*>("关闭订单")->trigger();
+    EXPECT_EQ(prompts_.message_texts(), QStringList{"设置成功"});
+    ASSERT_EQ(rows(window).size(), 1u);
+    EXPECT_EQ(rows(window)[0][OrderColumn::state], "订单已关闭");
+    EXPECT_EQ(query_text(mall_.get(), "SELECT status FROM ims_ewei_shop_order WHERE id = " + other),
+              "1");
+}
+
+TEST_F(OrderLookupWindowTest, a_close_without_a_mall_account_sends_nothing) {
+    add_order(wxid_, prefix_ + "A", 1, used_records(0), "2");
+    OrderLookupWindow window;
+    type(window, prefix_);
+    window.run_query();
+    list(window)->selectRow(0);
+    // The shop lost its mall account meanwhile: nothing is sent.
+    session().wxid.clear();
+    StatementLog log;
+    window.findChild<QAction*>("关闭订单")->trigger();
+    EXPECT_EQ(prompts_.message_texts(), QStringList{"设置失败"});
+    EXPECT_TRUE(log.sent.empty());
+    EXPECT_EQ(rows(window)[0][OrderColumn::state], "未完全使用");
+}
+
+}  // namespace
