@@ -7,6 +7,11 @@
 #include "core/run_directory.h"
 #include "core/settings_file.h"
 
+#ifndef XINGHE_SYSTEM_DEPLOY_SETTINGS
+#define XINGHE_SYSTEM_DEPLOY_SETTINGS "/etc/xinghe/deploy.ini"
+#endif
+const char kSystemDeploySettingsFile[] = XINGHE_SYSTEM_DEPLOY_SETTINGS;
+
 namespace {
 
 std::optional<DeploySettings>& current_settings() {
@@ -31,8 +36,13 @@ std::string setting(const std::string& file, const char* key, const char* variab
 
 }  // namespace
 
+std::string deploy_settings_file(const std::string& system_file) {
+    std::string beside = run_file("deploy.ini");
+    return file_exists(beside) ? beside : system_file;
+}
+
 DeploySettings load_deploy_settings() {
-    const std::string file = run_file("deploy.ini");
+    const std::string file = deploy_settings_file();
     DeploySettings settings;
     settings.db_host =
         setting(file, "db_host", "XINGHE_DB_HOST", "127.0.0.1", &settings.db_host_configured);

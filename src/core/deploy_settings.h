@@ -3,8 +3,9 @@
 #include <string>
 
 // Where the service runs: read from deploy.ini (section "deploy") in the run
-// directory, each key overridden by its XINGHE_* environment variable, else
-// the built-in default.
+// directory, else from the system-wide one an installed program comes with,
+// each key overridden by its XINGHE_* environment variable, else the
+// built-in default.
 struct DeploySettings {
     std::string db_host;
     int db_port = 3306;
@@ -26,6 +27,12 @@ struct DeploySettings {
 // deployment names others.
 inline constexpr char kPaymentsDbPassword[] = "Tq7wLm2RbX9kVd4s";
 inline constexpr char kMallDbPassword[] = "Hs3uYe8PzK1cWa6n";
+
+// /etc/xinghe/deploy.ini for a program installed under /usr.
+extern const char kSystemDeploySettingsFile[];
+
+// deploy.ini in the run directory when it is there, else system_file.
+std::string deploy_settings_file(const std::string& system_file = kSystemDeploySettingsFile);
 
 // Reads deploy.ini and the environment now.
 DeploySettings load_deploy_settings();

@@ -17,8 +17,8 @@ std::string general_text(double value, int precision) {
         return value < 0 ? "-inf" : "inf";
     }
     char buffer[64];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, value,
-                                std::chars_format::general, precision);
+    auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, precision);
     std::string text(buffer, result.ptr);
     size_t e = text.find('e');
     if (e != std::string::npos) {
@@ -31,7 +31,9 @@ std::string general_text(double value, int precision) {
     return text;
 }
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_digit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 size_t skip_blanks(std::string_view text) {
     size_t i = 0;
@@ -43,9 +45,13 @@ size_t skip_blanks(std::string_view text) {
 
 }  // namespace
 
-std::string number_text(double value) { return general_text(value, 13); }
+std::string number_text(double value) {
+    return general_text(value, 13);
+}
 
-std::string float_text(float value) { return general_text(static_cast<double>(value), 6); }
+std::string float_text(float value) {
+    return general_text(static_cast<double>(value), 6);
+}
 
 double text_to_number(std::string_view text) {
     size_t start = skip_blanks(text);

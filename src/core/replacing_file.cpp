@@ -9,7 +9,10 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <utility>
+
+#include "core/failure_log.h"
 
 namespace {
 
@@ -48,6 +51,7 @@ ReplacingFile::ReplacingFile(std::string path, unsigned mode) : path_(std::move(
         }
     }
     if (fd_ < 0) {
+        error_ = errno;
         folder_refused_ = errno == EACCES || errno == EPERM || errno == EROFS;
         temp_path_.clear();
     }
@@ -64,6 +68,7 @@ bool ReplacingFile::take_owner_and_mode_of(const struct stat& replaced) {
     // Only root may give a file away; anyone else's new file stays theirs.
     [[maybe_unused]] bool owner_kept = ::fchown(fd_, replaced.st_uid, replaced.st_gid) == 0;
     if (::fchmod(fd_, replaced.st_mode & 07777) != 0) {
+        error_ = errno;
         failed_ = true;
     }
     return ok();
@@ -74,6 +79,7 @@ bool ReplacingFile::write(std::string_view bytes) {
         ssize_t n = ::write(fd_, bytes.data(), bytes.size());
         if (n < 0) {
             if (errno != EINTR) {
+                error_ = errno;
                 failed_ = true;
             }
             continue;
@@ -86,12 +92,13 @@ bool ReplacingFile::write(std::string_view bytes) {
 bool ReplacingFile::commit() {
     if (!ok()) {
         discard();
+        report_not_written();
         return false;
     }
-    bool done = ::fsync(fd_) == 0;
-    done = ::close(fd_) == 0 && done;
+    bool done = ::fsync(fd_) == 0 || (error_ = errno, false);
+    done = (::close(fd_) == 0 || (error_ = errno, false)) && done;
     fd_ = -1;
-    if (done && ::rename(temp_path_.c_str(), path_.c_str()) == 0) {
+    if (done && (::rename(temp_path_.c_str(), path_.c_str()) == 0 || (error_ = errno, false))) {
         temp_path_.clear();
         const size_t slash = path_.rfind('/');
         const std::string folder = slash == std::string::npos ? "."
@@ -106,7 +113,13 @@ bool ReplacingFile::commit() {
     }
     failed_ = true;
     discard();
+    report_not_written();
     return false;
+}
+
+void ReplacingFile::report_not_written() const {
+    report_failure(FailureArea::file, "file not written: " + path_ + ": " +
+                                          (error_ ? std::strerror(error_) : "write failed"));
 }
 
 void ReplacingFile::discard() {

@@ -36,11 +36,14 @@ public:
 
 private:
     void discard();
+    // Tells the failure log which file could not be written and why.
+    void report_not_written() const;
 
     std::string path_;
     std::string temp_path_;
     int fd_ = -1;
     bool failed_ = false;
+    int error_ = 0;  // errno of the first failure
     bool folder_refused_ = false;
 };
 

@@ -9,6 +9,7 @@
 
 #include "core/number_text.h"
 #include "core/text_encoding.h"
+#include "db/db_failure_report.h"
 
 struct DbConnection {
     // Null after a lost connection could not be made again: the next
@@ -180,6 +181,7 @@ MYSQL* open_mysql(const DbConnection& target) {
     if (!mysql_real_connect(mysql, target.host.c_str(), target.user.c_str(),
                             target.password.c_str(), target.database.c_str(),
                             static_cast<unsigned int>(target.port), nullptr, 0)) {
+        report_connect_failure(mysql, target.host, target.port, target.database);
         mysql_close(mysql);
         return nullptr;
     }
@@ -298,6 +300,7 @@ DbOutcome run(DbConnection* connection, const Statement* built, std::string_view
             return finish(connection, DbOutcome::done);
         }
         const unsigned int error = mysql_errno(connection->mysql);
+        report_statement_failure(connection->mysql, wire);
         if (connection->cancel_requested) {
             // Killed on request ("KILL QUERY" rolls back the statement it stops).
             return finish(connection, DbOutcome::cancelled);

@@ -6,6 +6,8 @@
 #include <new>
 #include <unordered_map>
 
+#include "core/failure_log.h"
+
 // Everything that lives exactly as long as one easy handle: the handle's
 // CURLOPT_PRIVATE points here, and the callbacks write into its buffers.
 struct HttpClient::Transfer {
@@ -185,7 +187,20 @@ CURLcode HttpClient::set_option_bytes(CURLoption option, std::string_view bytes)
 
 CURLcode HttpClient::perform() {
     CURL* h = handle();
-    return h ? curl_easy_perform(h) : CURLE_BAD_FUNCTION_ARGUMENT;
+    if (!h) {
+        return CURLE_BAD_FUNCTION_ARGUMENT;
+    }
+    const CURLcode result = curl_easy_perform(h);
+    const std::string url = url_without_secrets(info_text(CURLINFO_EFFECTIVE_URL));
+    if (result != CURLE_OK) {
+        report_failure(FailureArea::http, "HTTP " + url + " failed: curl " +
+                                              std::to_string(static_cast<int>(result)) + ": " +
+                                              curl_easy_strerror(result));
+    } else if (const curl_off_t status = info_integer(CURLINFO_RESPONSE_CODE); status >= 400) {
+        report_failure(FailureArea::http,
+                       "HTTP " + url + " answered status " + std::to_string(status));
+    }
+    return result;
 }
 
 curl_off_t HttpClient::info_integer(CURLINFO info) const {

@@ -67,7 +67,7 @@ bool start_updater(const std::string& path) {
 namespace {
 
 [[noreturn]] void hand_over_to_updater() {
-    start_updater(run_file("updata"));  // a missing updater ends the program all the same
+    start_updater(updater_path());  // a missing updater ends the program all the same
     end_program();
 }
 

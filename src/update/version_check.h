@@ -5,8 +5,8 @@
 
 // The start-up comparison of the installed version (version.json in the run
 // directory) with the one the update server publishes. Whenever they differ,
-// or version.json is missing, the updater beside the program takes over and
-// the program ends.
+// or version.json is missing, the updater (updata in the run directory, else
+// the one an installed program comes with) takes over and the program ends.
 
 // Installed and published versions are compared as texts, byte for byte:
 // any difference, older or newer, means the updater must run.

@@ -1,0 +1,40 @@
+#include "db/db_failure_report.h"
+
+#include <errmsg.h>
+#include <mysql.h>
+
+#include "core/failure_log.h"
+#include "core/text_encoding.h"
+
+namespace {
+
+std::string error_of(MYSQL* mysql, bool with_text) {
+    std::string line = "error " + std::to_string(mysql_errno(mysql));
+    if (with_text) {
+        line += ": " + without_quoted_parts(mysql_error(mysql));
+    }
+    return line;
+}
+
+}  // namespace
+
+void report_connect_failure(MYSQL* mysql, const std::string& host, int port,
+                            const std::string& database) {
+    report_failure(FailureArea::database, "connect to " + host + ":" + std::to_string(port) +
+                                              " database " + database +
+                                              " failed: " + error_of(mysql, true));
+}
+
+void report_statement_failure(MYSQL* mysql, std::string_view wire) {
+    const unsigned int error = mysql_errno(mysql);
+    if (error == CR_SERVER_GONE_ERROR || error == CR_SERVER_LOST) {
+        report_failure(FailureArea::database, "connection lost: " + error_of(mysql, true));
+        return;
+    }
+    // The server's text of a refused statement quotes the statement near the
+    // fault, values included: only its number goes to the log. The summary
+    // is read from UTF-8, where no byte of a Chinese character can pass for
+    // a quote or a backslash.
+    report_failure(FailureArea::database, "statement refused: " + error_of(mysql, false) + ": " +
+                                              statement_summary(from_gbk(wire)));
+}
