@@ -22,14 +22,6 @@ namespace {
 // 2026-03-07 09:00:00 at UTC+8.
 constexpr long kMorning = 1772845200;
 
-void services_db(const char* action) {
-    const char* script = std::getenv("XINGHE_TEST_SERVICES_DB");
-    const char* state = std::getenv("XINGHE_TEST_SERVICES");
-    ASSERT_TRUE(script && state) << "start the services first";
-    const std::string command = std::string(script) + " " + action + " " + state;
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
-}
-
 class ConnectionLossTest : public SignedInTest {
 protected:
     void SetUp() override {

@@ -38,6 +38,14 @@ std::string unique_id(std::string_view prefix) {
     return std::string(prefix) + std::to_string(::getpid()) + "x" + std::to_string(++counter);
 }
 
+void services_db(const char* action) {
+    const char* script = std::getenv("XINGHE_TEST_SERVICES_DB");
+    const char* state = std::getenv("XINGHE_TEST_SERVICES");
+    ASSERT_TRUE(script && state) << "start the services first";
+    const std::string command = std::string(script) + " " + action + " " + state;
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+}
+
 std::shared_ptr<DbConnection> lend(DbConnection* db) {
     return std::shared_ptr<DbConnection>(db, [](DbConnection*) {});
 }

@@ -35,6 +35,11 @@ public:
     std::vector<std::string> sent;
 };
 
+// Stops, starts or restarts the test MariaDB server on its data folder and
+// port ("stop", "start", "restart"): for the tests of lost connections,
+// which run alone.
+void services_db(const char* action);
+
 // A connection for a Session that uses it without closing it (the test
 // keeps owning it).
 std::shared_ptr<DbConnection> lend(DbConnection* db);
