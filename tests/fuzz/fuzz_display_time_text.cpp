@@ -3,16 +3,15 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "core/utf8.h"
 #include "timeentry/time_text.h"
 
 namespace {
 
+// Characters as the display counts them: a byte that starts no character
+// counts as one (a lone continuation byte too).
 size_t character_count(std::string_view text) {
-    size_t count = 0;
-    for (char c : text) {
-        count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-    }
-    return count;
+    return utf8_char_count(text);
 }
 
 }  // namespace
