@@ -121,11 +121,20 @@ bool BillsPage::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void BillsPage::fill_staff_choice() {
+    // Read on a worker, with its own copy of the session; the combo box is
+    // filled here.
+    const Session shop = session();
+    StaffChoiceRead choice;
+    run_busy_work(this, QStringLiteral("正在读取员工..."),
+                  [&] { choice = read_staff_choice(shop); });
     staff_choice_->clear();
-    for (const std::string& entry : staff_choice_entries(session())) {
+    for (const std::string& entry : choice.entries) {
         staff_choice_->addItem(QString::fromStdString(entry));
     }
     staff_choice_->setCurrentIndex(0);
+    if (!choice.read) {
+        show_message(this, qtext(kStaffChoiceUnreadMessage));
+    }
 }
 
 void BillsPage::run_query() {

@@ -5,6 +5,7 @@
 
 #include "bills/bills_page.h"
 #include "bills/fee_rates.h"
+#include "chrome/busy_work.h"
 #include "chrome/skin.h"
 #include "core/program.h"
 #include "core/session.h"
@@ -39,7 +40,12 @@ MainWindow* enter_main_window() {
     start_task_pool();
     auto* window = new MainWindow;
     entered = window;
-    db_set_names_gbk(session().payments_db.get());
+    {
+        // A statement of its own, sent on a worker: the window thread never
+        // waits on the database.
+        std::shared_ptr<DbConnection> db = session().payments_db;
+        run_busy_work(window, QStringLiteral("正在连接..."), [db] { db_set_names_gbk(db.get()); });
+    }
     window->bills_page()->fill_staff_choice();
     load_fee_rates(session());
     window->register_hot_key();

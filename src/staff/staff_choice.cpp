@@ -13,22 +13,31 @@ std::optional<std::string> staff_name_filter(std::string_view staff_text) {
 }
 
 std::vector<std::string> staff_choice_entries(const Session& session) {
+    return read_staff_choice(session).entries;
+}
+
+StaffChoiceRead read_staff_choice(const Session& session) {
     namespace member = schema::shop_sub_member;
-    std::vector<std::string> entries{std::string(kAllStaffEntry)};
+    StaffChoiceRead choice;
+    choice.entries.emplace_back(kAllStaffEntry);
     DbConnection* db = session.payments_db.get();
     if (!db_execute(db, staff_choice_statement(session.shopid))) {
-        return entries;
+        return choice;
     }
     RecordSetOwner records(db_store_result(db));
+    if (!records) {
+        return choice;
+    }
+    choice.read = true;
     int64_t count = db_row_count(records.get());
-    entries.reserve(static_cast<size_t>(count) + 1);
+    choice.entries.reserve(static_cast<size_t>(count) + 1);
     std::string name;
     std::string workid;
     for (int64_t i = 0; i < count; ++i) {
         db_read_field(records.get(), member::name, name);
         db_read_field(records.get(), member::workid, workid);
-        entries.push_back(name + " " + workid);
+        choice.entries.push_back(name + " " + workid);
         db_next_row(records.get());
     }
-    return entries;
+    return choice;
 }

@@ -21,3 +21,14 @@ std::optional<std::string> staff_name_filter(std::string_view staff_text);
 // "全部员工", then name + " " + workid of each of the shop's members in the
 // order the server gives them; "全部员工" alone when the query fails.
 std::vector<std::string> staff_choice_entries(const Session& session);
+
+struct StaffChoiceRead {
+    std::vector<std::string> entries;
+    // False when the members could not be read: the entries are then
+    // "全部员工" alone, which must not pass for a shop without staff.
+    bool read = false;
+};
+StaffChoiceRead read_staff_choice(const Session& session);
+
+inline constexpr std::string_view kStaffChoiceUnreadMessage =
+    "未能从服务器读取员工列表，员工选择中暂时只有“全部员工”。请检查网络连接。";

@@ -18,6 +18,7 @@
 #include "core/session.h"
 #include "core/task_pool.h"
 #include "mall/order_lookup_window.h"
+#include "staff/staff_choice.h"
 #include "support/signed_in_window.h"
 #include "support/test_database.h"
 #include "timeentry/time_box.h"
@@ -123,6 +124,16 @@ TEST_F(MainWindowTest, fills_the_staff_choice_with_the_shops_members) {
     EXPECT_EQ(choice->itemText(0), "全部员工");
     EXPECT_TRUE(choice->itemText(1).startsWith("张三 w"));
     EXPECT_EQ(choice->currentIndex(), 0);
+}
+
+TEST_F(MainWindowTest, a_staff_list_that_cannot_be_read_is_told_not_shown_as_no_staff) {
+    session().payments_db.reset();
+    auto* choice = control<QComboBox>("组合框1");
+    ASSERT_EQ(choice->count(), 1);
+    EXPECT_EQ(choice->itemText(0), "全部员工");
+    EXPECT_EQ(prompts_.message_texts(),
+              QStringList{QString::fromUtf8(kStaffChoiceUnreadMessage.data(),
+                                            static_cast<int>(kStaffChoiceUnreadMessage.size()))});
 }
 
 TEST_F(MainWindowTest, ctrl_1_opens_the_order_lookup_window) {
