@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "support/as_ordinary_user.h"
 #include "support/platform_skips.h"
 
 namespace {
@@ -37,35 +38,6 @@ std::string file_bytes(const fs::path& path) {
 void put_file(const fs::path& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
 }
-
-mode_t mode_of(const fs::path& path) {
-    struct stat info {};
-    ::stat(path.c_str(), &info);
-    return info.st_mode & 07777;
-}
-
-// Root passes every permission check; for the checks to mean anything the
-// test acts as an ordinary user while this lives.
-class AsOrdinaryUser {
-public:
-    AsOrdinaryUser() {
-        if (::geteuid() == 0) {
-            switched_ = ::seteuid(65534) == 0;
-        }
-    }
-    ~AsOrdinaryUser() {
-        if (switched_ && ::seteuid(0) != 0) {
-            std::abort();
-        }
-    }
-    AsOrdinaryUser(const AsOrdinaryUser&) = delete;
-    AsOrdinaryUser& operator=(const AsOrdinaryUser&) = delete;
-
-    bool bound_by_permissions() const { return ::geteuid() != 0; }
-
-private:
-    bool switched_ = false;
-};
 
 class SettingsFileTest : public testing::Test {
 protected:

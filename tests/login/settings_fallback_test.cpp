@@ -13,6 +13,7 @@
 #include "core/session.h"
 #include "core/settings_file.h"
 #include "login/remembered_credentials.h"
+#include "support/as_ordinary_user.h"
 
 namespace {
 
@@ -24,35 +25,6 @@ std::string file_bytes(const fs::path& path) {
     bytes << in.rdbuf();
     return bytes.str();
 }
-
-mode_t mode_of(const fs::path& path) {
-    struct stat info {};
-    ::stat(path.c_str(), &info);
-    return info.st_mode & 07777;
-}
-
-// Tests run as root, which passes every permission check: the writes act as
-// an ordinary user while this lives.
-class AsOrdinaryUser {
-public:
-    AsOrdinaryUser() {
-        if (::geteuid() == 0) {
-            switched_ = ::seteuid(65534) == 0;
-        }
-    }
-    ~AsOrdinaryUser() {
-        if (switched_ && ::seteuid(0) != 0) {
-            std::abort();
-        }
-    }
-    AsOrdinaryUser(const AsOrdinaryUser&) = delete;
-    AsOrdinaryUser& operator=(const AsOrdinaryUser&) = delete;
-
-    bool bound_by_permissions() const { return ::geteuid() != 0; }
-
-private:
-    bool switched_ = false;
-};
 
 class SettingsFallback : public testing::Test {
 protected:
