@@ -9,40 +9,11 @@
 
 #include "core/deploy_settings.h"
 #include "core/run_directory.h"
+#include "support/deploy_environment.h"
 
 namespace {
 
-// A run directory of its own, and no host variable leaking in from the test
-// command's environment.
-class DeployCheck : public testing::Test {
-protected:
-    void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("xinghe-deploy-check-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(dir_);
-        for (const char* name : kVariables) {
-            if (const char* value = getenv(name)) {
-                saved_.emplace_back(name, value);
-            }
-            unsetenv(name);
-        }
-        setenv("XINGHE_RUN_DIR", dir_.c_str(), 1);
-    }
-    void TearDown() override {
-        unsetenv("XINGHE_RUN_DIR");
-        for (const auto& [name, value] : saved_) {
-            setenv(name.c_str(), value.c_str(), 1);
-        }
-        std::filesystem::remove_all(dir_);
-    }
-    void write_deploy_ini(const std::string& text) {
-        std::ofstream(dir_ / "deploy.ini", std::ios::binary) << text;
-    }
-
-    static constexpr const char* kVariables[] = {"XINGHE_DB_HOST", "XINGHE_UPDATE_HOST"};
-    std::filesystem::path dir_;
-    std::vector<std::pair<std::string, std::string>> saved_;
-};
+using DeployCheck = DeployEnvironmentTest;
 
 TEST_F(DeployCheck, names_the_hosts_neither_deploy_ini_nor_the_environment_gives) {
     struct Case {
