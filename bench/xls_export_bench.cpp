@@ -1,5 +1,7 @@
-// Times the export of a large bill list: XlsWriter::save_table against the
-// same bytes prepared in memory and written with one call.
+// Times the export of a large bill list: the .csv and .xlsx of the list as
+// its model holds it (one TextRows store, read where it lies) against
+// writing the same bytes with one call, and XlsWriter::save_table against
+// the same bytes prepared in memory and written with one call.
 //
 //   xls_export_bench [folder] [rows]
 
@@ -13,8 +15,10 @@
 #include <iterator>
 #include <string>
 
+#include "core/text_rows.h"
 #include "export/csv_writer.h"
 #include "export/xls_writer.h"
+#include "export/xlsx_writer.h"
 
 namespace {
 
@@ -42,6 +46,27 @@ TextTable payment_table(int rows) {
     }
     return table;
 }
+
+// The list as its model holds it, with its header row first.
+class RowsCells final : public TableCells {
+public:
+    RowsCells(const TextTable& table) : header_(table.front()), rows_(10) {
+        rows_.reserve(table.size(), 0);
+        for (size_t r = 1; r < table.size(); ++r) {
+            rows_.add_row(table[r]);
+        }
+    }
+    size_t row_count() const override { return rows_.size() + 1; }
+    size_t cell_count(size_t) const override { return header_.size(); }
+    std::string_view cell(size_t row, size_t column) const override {
+        return row == 0 ? std::string_view(header_[column])
+                        : rows_.cell(row - 1, static_cast<int>(column));
+    }
+
+private:
+    std::vector<std::string> header_;
+    TextRows rows_;
+};
 
 bool write_once(const std::string& path, const std::string& bytes) {
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
@@ -72,31 +97,56 @@ int main(int argc, char** argv) {
     TextTable table = payment_table(rows);
     std::printf("table: header + %d rows x 10 columns\n", rows);
 
-    // .csv takes the whole list: save_csv beside its bytes written at once.
+    // .csv and .xlsx take the whole list, read from the list's own store:
+    // each export beside its bytes written with one call.
     {
+        const RowsCells cells(table);
         const std::string csv_path = folder + "/bench_writer.csv";
         const std::string csv_once_path = folder + "/bench_once.csv";
         auto csv_start = Clock::now();
-        const bool csv_saved = save_csv(table, csv_path);
+        const bool csv_saved = save_csv(cells, csv_path);
         const double csv_ms = milliseconds_since(csv_start);
         csv_start = Clock::now();
-        const std::string csv = csv_bytes(table);
+        const std::string csv = csv_bytes(cells);
         const double csv_encode_ms = milliseconds_since(csv_start);
         csv_start = Clock::now();
         const bool csv_once = write_once(csv_once_path, csv);
         const double csv_once_ms = milliseconds_since(csv_start);
-        if (!csv_saved || !csv_once || read_all(csv_path) != csv) {
-            std::fprintf(stderr, "the two .csv files differ or could not be written\n");
+        if (!csv_saved || !csv_once || read_all(csv_path) != csv || csv != csv_bytes(table)) {
+            std::fprintf(stderr, "the .csv files differ or could not be written\n");
             return 1;
         }
         std::printf(
-            ".csv of %d rows: save_csv %.1f ms; same bytes encoded %.1f ms + one write "
-            "%.1f ms\n",
-            rows, csv_ms, csv_encode_ms, csv_once_ms);
-        std::printf("figure csv_ratio=%.3f\nfigure csv_rows=%d\n",
-                    csv_ms / (csv_encode_ms + csv_once_ms), rows);
+            ".csv of %d rows (%zu bytes) from the list's store: save_csv %.1f ms; the same "
+            "bytes encoded %.1f ms, written with one call %.1f ms\n",
+            rows, csv.size(), csv_ms, csv_encode_ms, csv_once_ms);
+        std::printf("figure csv_ratio=%.3f\nfigure csv_rows=%d\n", csv_ms / csv_once_ms, rows);
         std::remove(csv_path.c_str());
         std::remove(csv_once_path.c_str());
+
+        const std::string xlsx_path = folder + "/bench_writer.xlsx";
+        const std::string xlsx_once_path = folder + "/bench_once.xlsx";
+        std::vector<CellKind> kinds(10, CellKind::text);
+        kinds[3] = CellKind::number;
+        kinds[6] = CellKind::number;
+        auto xlsx_start = Clock::now();
+        const bool xlsx_saved = XlsxWriter().save_table(cells, kinds, xlsx_path);
+        const double xlsx_ms = milliseconds_since(xlsx_start);
+        const std::string xlsx = read_all(xlsx_path);
+        xlsx_start = Clock::now();
+        const bool xlsx_once = write_once(xlsx_once_path, xlsx);
+        const double xlsx_once_ms = milliseconds_since(xlsx_start);
+        if (!xlsx_saved || !xlsx_once) {
+            std::fprintf(stderr, "the .xlsx files could not be written\n");
+            return 1;
+        }
+        std::printf(
+            ".xlsx of %d rows (%zu bytes, compressed) from the list's store: XlsxWriter %.1f ms; "
+            "the same bytes written with one call %.1f ms\n",
+            rows, xlsx.size(), xlsx_ms, xlsx_once_ms);
+        std::printf("figure xlsx_ratio=%.3f\n", xlsx_ms / xlsx_once_ms);
+        std::remove(xlsx_path.c_str());
+        std::remove(xlsx_once_path.c_str());
     }
 
     // Row numbers are 16-bit words: a longer list is refused, without

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <functional>
 #include <unordered_map>
 #include <utility>
@@ -123,6 +124,7 @@ bool fill_rows(const RecordSet* records, const std::array<CellSource, N>& source
     // Read once: the locale's clock costs more to look up than a row to fill.
     DisplayTimeWriter times(clock_style());
     std::string& out = result.rows.open_cell_text();
+    BillTotal total;
     for (int64_t i = 0; i < count; ++i) {
         for (int c = 0; c < cell_count; ++c) {
             std::string_view text;
@@ -152,8 +154,9 @@ bool fill_rows(const RecordSet* records, const std::array<CellSource, N>& source
             result.rows.reserve(static_cast<size_t>(count),
                                 out.size() * static_cast<size_t>(count) * 5 / 4);
         }
-        add_to_bill_total(result.total, result.rows.cell(static_cast<size_t>(i), kAmountCell));
+        total.add(result.rows.cell(static_cast<size_t>(i), kAmountCell));
     }
+    result.total = total.text();
     if (out.capacity() > out.size() + out.size() / 4) {
         result.rows.shrink_to_fit();
     }
@@ -220,6 +223,90 @@ std::string fee_rate_text(float rate) {
 
 void add_to_bill_total(std::string& total, std::string_view amount) {
     total = number_text(text_to_number(amount) + text_to_number(total));
+}
+
+namespace {
+
+// Sums below this many cents have at most 13 significant digits, so the
+// running text shows them to the cent.
+constexpr int64_t kExactCents = 10'000'000'000'000;
+
+// The cents of a text of the form [-]digits[.[d[d]]] with at most 11 whole
+// digits; false for any other text (blanks, "+", exponents, more decimals).
+bool whole_cents(std::string_view text, int64_t& cents) {
+    size_t i = 0;
+    const bool negative = !text.empty() && text[0] == '-';
+    if (negative) {
+        ++i;
+    }
+    int64_t value = 0;
+    size_t whole_digits = 0;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
+        value = value * 10 + (text[i] - '0');
+        ++i;
+        if (++whole_digits > 11) {
+            return false;
+        }
+    }
+    if (whole_digits == 0) {
+        return false;
+    }
+    int decimals = 0;
+    if (i < text.size() && text[i] == '.') {
+        ++i;
+        while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
+            if (++decimals > 2) {
+                return false;
+            }
+            value = value * 10 + (text[i] - '0');
+            ++i;
+        }
+    }
+    if (i != text.size()) {
+        return false;
+    }
+    for (; decimals < 2; ++decimals) {
+        value *= 10;
+    }
+    cents = negative ? -value : value;
+    return true;
+}
+
+}  // namespace
+
+void BillTotal::add(std::string_view amount) {
+    any_ = true;
+    int64_t amount_cents = 0;
+    if (in_cents_ && whole_cents(amount, amount_cents)) {
+        const int64_t sum = cents_ + amount_cents;
+        // The two doubles summed are the nearest to their cents; their sum
+        // is off the exact one by at most (|a| + |t| + |sum|) * 2^-53. While
+        // that stays below half a step of the 13th digit of the sum, the
+        // running text shows the sum's cents exactly.
+        const double amount_value = static_cast<double>(amount_cents) / 100.0;
+        const double sum_value = static_cast<double>(sum) / 100.0;
+        if (sum > -kExactCents && sum < kExactCents &&
+            // A sum of zero is the two opposite doubles summed: exactly 0.
+            (sum == 0 ||
+             std::fabs(amount_value) + std::fabs(value_) <= 400.0 * std::fabs(sum_value))) {
+            cents_ = sum;
+            value_ = sum_value;
+            text_current_ = false;
+            return;
+        }
+    }
+    text_ = number_text(text_to_number(amount) + value_);
+    value_ = text_to_number(text_);
+    text_current_ = true;
+    // Back to cents as soon as the running text is whole cents again.
+    in_cents_ = whole_cents(text_, cents_) && cents_ > -kExactCents && cents_ < kExactCents;
+}
+
+std::string BillTotal::text() const {
+    if (!any_) {
+        return {};
+    }
+    return text_current_ ? text_ : number_text(value_);
 }
 
 BillQueryResult run_bill_query(const Session& session, const BillQuery& query) {

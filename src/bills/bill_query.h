@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -43,6 +44,29 @@ using BillRow = std::vector<std::string>;
 // back as a number at every step, so each sum is rounded to 13 significant
 // digits. The total of no rows is empty text.
 void add_to_bill_total(std::string& total, std::string_view amount);
+
+// The same running total without writing the text at every step: an amount
+// of whole cents added to a total of whole cents below 10^11 gives the sum
+// add_to_bill_total's text reads back as, so such steps are summed in cents;
+// any other step writes and reads the text as add_to_bill_total does.
+class BillTotal {
+public:
+    void add(std::string_view amount);
+    // The text add_to_bill_total would hold after the same amounts.
+    std::string text() const;
+
+private:
+    bool any_ = false;
+    // The total as the running text reads back.
+    double value_ = 0;
+    // The total in cents, while it is a whole number of cents that the
+    // running text shows exactly.
+    bool in_cents_ = true;
+    int64_t cents_ = 0;
+    // The running text of the last step that was not summed in cents.
+    std::string text_;
+    bool text_current_ = true;
+};
 
 struct BillQuery {
     BillPage page = BillPage::paid;

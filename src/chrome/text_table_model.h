@@ -30,6 +30,19 @@ public:
     int row_count() const { return static_cast<int>(rows_->size()); }
     int column_count() const { return static_cast<int>(columns_.size()); }
 
+    // The rows as shown now, for a reader on another thread (an export):
+    // the store is shared, not copied, and the model copies it before it
+    // changes it while a snapshot still holds it.
+    struct Snapshot {
+        std::shared_ptr<const TextRows> rows;
+        // Shown row to stored row; empty while in stored order.
+        std::vector<uint32_t> order;
+        std::string_view cell(size_t row, int column) const {
+            return rows->cell(order.empty() ? row : order[row], column);
+        }
+    };
+    Snapshot snapshot() const { return {rows_, order_}; }
+
     void clear_rows();
     // Shows these rows instead of the present ones, without copying them
     // (the store is copied only when it is changed while still shared).

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
+#include "export/table_cells.h"
 #include "export/xls_writer.h"
 
 // A list as a CSV file spreadsheet programs open without asking for the
@@ -11,11 +13,13 @@
 // would be taken for a formula when opened, so it gets a leading
 // apostrophe; a plain number such as -3.50 stays as it is.
 std::string csv_bytes(const TextTable& table);
+std::string csv_bytes(const TableCells& cells);
 
 // Replaces the file at path with csv_bytes of the table; false, and an
 // existing file left as it was, when it cannot be written completely.
 bool save_csv(const TextTable& table, const std::string& path);
+bool save_csv(const TableCells& cells, const std::string& path);
 
 // Whether a spreadsheet would take the cell for a formula: it starts with
 // =, +, - or @ and is not a plain decimal number.
-bool looks_like_formula(const std::string& cell);
+bool looks_like_formula(std::string_view cell);

@@ -15,24 +15,26 @@ namespace {
 
 enum class Format { xls, xlsx, csv };
 
-TextTable copy_table(const TextTableModel& list) {
-    TextTable table;
-    table.reserve(static_cast<size_t>(list.row_count()) + 1);
-    std::vector<std::string> header;
-    for (const ListColumn& column : list.columns()) {
-        header.emplace_back(column.title);
-    }
-    table.push_back(std::move(header));
-    for (int r = 0; r < list.row_count(); ++r) {
-        std::vector<std::string> row;
-        row.reserve(static_cast<size_t>(list.column_count()));
-        for (int c = 0; c < list.column_count(); ++c) {
-            row.push_back(list.cell(r, c));
+// A list's header and rows read where they lie: an export of a million rows
+// makes no string per cell first.
+class ListCells final : public TableCells {
+public:
+    explicit ListCells(const TextTableModel& list) : rows_(list.snapshot()) {
+        for (const ListColumn& column : list.columns()) {
+            header_.emplace_back(column.title);
         }
-        table.push_back(std::move(row));
     }
-    return table;
-}
+    size_t row_count() const override { return rows_.rows->size() + 1; }
+    size_t cell_count(size_t) const override { return header_.size(); }
+    std::string_view cell(size_t row, size_t column) const override {
+        return row == 0 ? std::string_view(header_[column])
+                        : rows_.cell(row - 1, static_cast<int>(column));
+    }
+
+private:
+    std::vector<std::string> header_;
+    TextTableModel::Snapshot rows_;
+};
 
 Format format_of(const QString& chosen_filter) {
     if (chosen_filter.contains(QStringLiteral("*.xlsx"))) {
@@ -57,24 +59,14 @@ bool write_xls(QWidget* owner, const TextTable& table, const std::string& path) 
     return written;
 }
 
-}  // namespace
-
-ExportOutcome export_list(QWidget* owner, const TextTableModel& list) {
-    std::vector<CellKind> kinds;
-    for (const ListColumn& column : list.columns()) {
-        kinds.push_back(column.kind);
-    }
-    return export_table(owner, copy_table(list), kinds);
-}
-
-ExportOutcome export_table(QWidget* owner, const TextTable& table,
+ExportOutcome export_cells(QWidget* owner, const TableCells& table,
                            const std::vector<CellKind>& kinds) {
-    const size_t rows = table.empty() ? 0 : table.size() - 1;
+    const size_t rows = table.row_count() == 0 ? 0 : table.row_count() - 1;
     // The first entry stays the one the dialog always had.
     QString filter = QStringLiteral("Excel表格(*.xls)||") + QString::fromUtf8(kXlsxFilter) +
                      QStringLiteral("||") + QString::fromUtf8(kCsvFilter) + QStringLiteral("|");
-    if (table.size() > XlsWriter::kMaxRows) {
-        if (table.size() > XlsxWriter::kMaxRows) {
+    if (table.row_count() > XlsWriter::kMaxRows) {
+        if (table.row_count() > XlsxWriter::kMaxRows) {
             show_message(owner, QStringLiteral("列表共有 %1 行，超过 Excel 工作表最多 %2 行的限制，"
                                                "请缩短时间范围后分次导出。")
                                     .arg(rows)
@@ -103,7 +95,7 @@ ExportOutcome export_table(QWidget* owner, const TextTable& table,
     std::string path;
     if (format == Format::xls) {
         path = xls_file_name(chosen.toStdString());
-        written = write_xls(owner, table, path);
+        written = write_xls(owner, copy_cells(table), path);
     } else {
         path = file_name_with_extension(chosen.toStdString(),
                                         format == Format::xlsx ? ".xlsx" : ".csv");
@@ -118,4 +110,19 @@ ExportOutcome export_table(QWidget* owner, const TextTable& table,
         return ExportOutcome::Failed;
     }
     return ExportOutcome::Written;
+}
+
+}  // namespace
+
+ExportOutcome export_list(QWidget* owner, const TextTableModel& list) {
+    std::vector<CellKind> kinds;
+    for (const ListColumn& column : list.columns()) {
+        kinds.push_back(column.kind);
+    }
+    return export_cells(owner, ListCells(list), kinds);
+}
+
+ExportOutcome export_table(QWidget* owner, const TextTable& table,
+                           const std::vector<CellKind>& kinds) {
+    return export_cells(owner, TextTableCells(table), kinds);
 }

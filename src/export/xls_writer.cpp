@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "core/text_encoding.h"
 #include "core/replacing_file.h"
+#include "core/text_encoding.h"
 
 namespace {
 

@@ -14,7 +14,7 @@ namespace {
 // a character boundary (counted in bytes, which is never fewer).
 constexpr std::size_t kMaxCellBytes = 32767;
 
-std::string cell_text(const std::string& text) {
+std::string_view cell_text(std::string_view text) {
     if (text.size() <= kMaxCellBytes) {
         return text;
     }
@@ -25,9 +25,9 @@ std::string cell_text(const std::string& text) {
     return text.substr(0, end);
 }
 
-int decimals_of(const std::string& text) {
+int decimals_of(std::string_view text) {
     const std::size_t point = text.find('.');
-    return point == std::string::npos ? 0 : static_cast<int>(text.size() - point - 1);
+    return point == std::string_view::npos ? 0 : static_cast<int>(text.size() - point - 1);
 }
 
 class Workbook {
@@ -74,9 +74,26 @@ private:
 
 }  // namespace
 
+TextTable copy_cells(const TableCells& cells) {
+    TextTable table(cells.row_count());
+    for (std::size_t r = 0; r < table.size(); ++r) {
+        const std::size_t count = cells.cell_count(r);
+        table[r].reserve(count);
+        for (std::size_t c = 0; c < count; ++c) {
+            table[r].emplace_back(cells.cell(r, c));
+        }
+    }
+    return table;
+}
+
 bool XlsxWriter::save_table(const TextTable& table, const std::vector<CellKind>& kinds,
                             const std::string& path) const {
-    if (table.size() > kMaxRows) {
+    return save_table(TextTableCells(table), kinds, path);
+}
+
+bool XlsxWriter::save_table(const TableCells& table, const std::vector<CellKind>& kinds,
+                            const std::string& path) const {
+    if (table.row_count() > kMaxRows) {
         return false;
     }
     const std::string temp_path = path + ".part" + std::to_string(getpid());
@@ -85,10 +102,11 @@ bool XlsxWriter::save_table(const TextTable& table, const std::vector<CellKind>&
         Workbook book(temp_path);
         lxw_worksheet* sheet = book.get() ? workbook_add_worksheet(book.get(), nullptr) : nullptr;
         written = sheet != nullptr;
-        for (std::size_t r = 0; written && r < table.size(); ++r) {
-            const auto& row = table[r];
-            for (std::size_t c = 0; written && c < row.size() && c < LXW_COL_MAX; ++c) {
-                const std::string& text = row[c];
+        std::string bounded;
+        for (std::size_t r = 0; written && r < table.row_count(); ++r) {
+            const std::size_t count = table.cell_count(r);
+            for (std::size_t c = 0; written && c < count && c < LXW_COL_MAX; ++c) {
+                const std::string_view text = table.cell(r, c);
                 if (text.empty()) {
                     continue;
                 }
@@ -101,8 +119,10 @@ bool XlsxWriter::save_table(const TextTable& table, const std::vector<CellKind>&
                     error = worksheet_write_number(sheet, row_number, column_number, value,
                                                    book.number_format(decimals_of(text)));
                 } else {
+                    // The library takes the text up to its terminating zero.
+                    bounded.assign(cell_text(text));
                     error = worksheet_write_string(sheet, row_number, column_number,
-                                                   cell_text(text).c_str(), nullptr);
+                                                   bounded.c_str(), nullptr);
                 }
                 written = error == LXW_NO_ERROR;
             }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "chrome/list_column.h"
+#include "export/table_cells.h"
 #include "export/xls_writer.h"
 
 // A list as an Excel workbook (.xlsx) of one worksheet. The cells of number
@@ -21,5 +22,7 @@ public:
     // the file at path; false, and an existing file left as it was, when the
     // table does not fit a worksheet or the file cannot be written.
     bool save_table(const TextTable& table, const std::vector<CellKind>& kinds,
+                    const std::string& path) const;
+    bool save_table(const TableCells& cells, const std::vector<CellKind>& kinds,
                     const std::string& path) const;
 };

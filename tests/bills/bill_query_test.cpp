@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 
 #include "core/session.h"
 #include "staff/staff_choice.h"
@@ -48,6 +49,73 @@ TEST(BillTotal, adds_the_amounts_rounding_the_running_text_at_every_step) {
             add_to_bill_total(total, amount);
         }
         EXPECT_EQ(total, c.total) << testing::PrintToString(c.amounts);
+    }
+}
+
+TEST(BillTotal, gives_the_running_text_of_add_to_bill_total_after_every_amount) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"12.50", "7.5"},
+        {"0.1", "0.2"},
+        {},
+        {"0"},
+        {"abc", "", "5"},
+        {"-3.25", "1"},
+        {"1234567890.123", "0.0004", "0.0004"},
+        // Cancelling sums: the doubles' own errors show in the 13 digits.
+        {"99999999999.99", "-99999999999.98"},
+        {"99999999999.99", "-99999999999.99", "0.01"},
+        {"12345678901.23", "-12345678900.01", "0.07"},
+        // Past 10^11 the running text drops the cents, then comes back.
+        {"99999999999.99", "0.02", "0.03", "-99999999999.99", "1.25"},
+        {"-0", "-0.00", "0"},
+        {"-5", "5"},
+        {"1e-5", "2.5", "0.001"},
+        {"1e308", "1e308", "5"},
+        {" 7.5", "+2", "3.", "-.5", "007.10", "1.005"},
+        {"0.01", "0.02", "0.03", "0.04", "-0.1", "-0.00"},
+    };
+    for (const auto& amounts : cases) {
+        std::string expected;
+        BillTotal total;
+        for (const std::string& amount : amounts) {
+            add_to_bill_total(expected, amount);
+            total.add(amount);
+            EXPECT_EQ(total.text(), expected) << testing::PrintToString(amounts);
+        }
+        EXPECT_EQ(total.text(), expected) << testing::PrintToString(amounts);
+    }
+}
+
+TEST(BillTotal, matches_add_to_bill_total_over_long_random_listings) {
+    // Shop-like amounts with now and then an odd one: more decimals, large,
+    // negative, not a number.
+    std::mt19937_64 random(20260307);
+    for (int listing = 0; listing < 40; ++listing) {
+        std::string expected;
+        BillTotal total;
+        for (int row = 0; row < 5000; ++row) {
+            const uint64_t pick = random() % 100;
+            std::string amount;
+            if (pick < 80) {
+                amount = std::to_string(random() % 100000) + "." + std::to_string(random() % 10) +
+                         std::to_string(random() % 10);
+            } else if (pick < 88) {
+                amount =
+                    "-" + std::to_string(random() % 1000) + "." + std::to_string(random() % 100);
+            } else if (pick < 93) {
+                amount = std::to_string(random() % 100000000000ULL) + "." +
+                         std::to_string(random() % 10);
+            } else if (pick < 97) {
+                amount = std::to_string(random() % 100) + "." + std::to_string(random() % 100000);
+            } else if (pick < 99) {
+                amount = std::to_string(random() % 10) + "e" + std::to_string(random() % 12);
+            } else {
+                amount = "x";
+            }
+            add_to_bill_total(expected, amount);
+            total.add(amount);
+            ASSERT_EQ(total.text(), expected) << "listing " << listing << " row " << row;
+        }
     }
 }
 

@@ -19,7 +19,10 @@ public:
             pending_ += ',';
         }
         pending_ += '(' + values + ')';
-        if (++rows_ >= 1000) {
+        // About a megabyte a statement: fewer round trips and statements to
+        // parse for a shop of a million payments, well below the server's
+        // packet limit.
+        if (++rows_ >= 5000 || pending_.size() >= 1000000) {
             flush();
         }
     }
