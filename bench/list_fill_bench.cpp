@@ -69,7 +69,8 @@ int main(int argc, char** argv) {
     list.sortByColumn(PaymentColumn::amount, Qt::AscendingOrder);
     list.repaint();
     QApplication::processEvents();
-    std::printf("sorted by amount and painted in %lld ms\n",
-                static_cast<long long>(timer.elapsed()));
+    const long long sort_ms = timer.elapsed();
+    std::printf("sorted by amount and painted in %lld ms\n", sort_ms);
+    std::printf("figure sort_ms=%lld\n", sort_ms);
     return 0;
 }
