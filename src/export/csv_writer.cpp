@@ -1,31 +1,113 @@
 #include "export/csv_writer.h"
 
+#include <array>
+#include <cstring>
+
 #include "chrome/list_sort_key.h"
 #include "core/replacing_file.h"
 
 namespace {
 
-void add_field(std::string& out, std::string_view cell) {
-    const bool formula = looks_like_formula(cell);
-    if (cell.find_first_of(",\"\r\n") == std::string_view::npos) {
-        if (formula) {
-            out += '\'';
-        }
-        out += cell;
-        return;
+// A file is encoded and written a piece at a time: its bytes are never all
+// in memory at once, and each piece is written while it is still in cache.
+constexpr size_t kChunkBytes = size_t{1} << 20;
+
+// Bytes that make a field quoted.
+constexpr std::array<bool, 256> kQuoted = [] {
+    std::array<bool, 256> quoted{};
+    for (unsigned char c : {',', '"', '\r', '\n'}) {
+        quoted[c] = true;
     }
-    out += '"';
-    if (formula) {
-        out += '\'';
-    }
+    return quoted;
+}();
+
+bool needs_quotes(std::string_view cell) {
     for (char c : cell) {
-        if (c == '"') {
-            out += '"';
+        if (kQuoted[static_cast<unsigned char>(c)]) {
+            return true;
         }
-        out += c;
     }
-    out += '"';
+    return false;
 }
+
+// Encodes rows into a buffer that is handed on (to a file, or kept whole)
+// whenever the next field might not fit.
+template <class Full>
+class CsvEncoder {
+public:
+    CsvEncoder(std::string& buffer, Full full) : buffer_(buffer), full_(full) {}
+
+    // False once the buffer could not be handed on.
+    bool encode(const TableCells& cells) {
+        put("\xEF\xBB\xBF", 3);
+        const size_t rows = cells.row_count();
+        for (size_t r = 0; r < rows && ok_; ++r) {
+            const size_t count = cells.cell_count(r);
+            for (size_t c = 0; c < count && ok_; ++c) {
+                if (c > 0) {
+                    put(",", 1);
+                }
+                add_field(cells.cell(r, c));
+            }
+            put("\r\n", 2);
+        }
+        return ok_;
+    }
+
+    size_t used() const { return used_; }
+
+private:
+    void add_field(std::string_view cell) {
+        const bool formula = looks_like_formula(cell);
+        if (!needs_quotes(cell)) {
+            if (formula) {
+                put("'", 1);
+            }
+            put(cell.data(), cell.size());
+            return;
+        }
+        put("\"", 1);
+        if (formula) {
+            put("'", 1);
+        }
+        // Each quote is written twice: the span up to and with it, then it
+        // again.
+        while (!cell.empty()) {
+            const void* quote = std::memchr(cell.data(), '"', cell.size());
+            const size_t span =
+                quote ? static_cast<const char*>(quote) - cell.data() + 1 : cell.size();
+            put(cell.data(), span);
+            if (quote) {
+                put("\"", 1);
+            }
+            cell.remove_prefix(span);
+        }
+        put("\"", 1);
+    }
+
+    void put(const char* bytes, size_t length) {
+        if (buffer_.size() - used_ < length) {
+            make_room(length);
+            if (!ok_) {
+                return;
+            }
+        }
+        std::memcpy(buffer_.data() + used_, bytes, length);
+        used_ += length;
+    }
+
+    void make_room(size_t length) {
+        ok_ = full_(std::string_view(buffer_.data(), used_), used_);
+        if (ok_ && buffer_.size() - used_ < length) {
+            buffer_.resize(std::max(buffer_.size() * 2, used_ + length));
+        }
+    }
+
+    std::string& buffer_;
+    Full full_;
+    size_t used_ = 0;
+    bool ok_ = true;
+};
 
 }  // namespace
 
@@ -46,26 +128,11 @@ std::string csv_bytes(const TextTable& table) {
 }
 
 std::string csv_bytes(const TableCells& cells) {
-    std::string out = "\xEF\xBB\xBF";
-    const size_t rows = cells.row_count();
-    size_t header_end = 0;
-    for (size_t r = 0; r < rows; ++r) {
-        const size_t count = cells.cell_count(r);
-        if (r == 1) {
-            header_end = out.size();
-        } else if (r == 2 && rows > 3) {
-            // Rows of one list are about as long as the first: one buffer for
-            // all of them, not copied again as it grows.
-            out.reserve(out.size() + (out.size() - header_end) * (rows - 2) * 9 / 8);
-        }
-        for (size_t c = 0; c < count; ++c) {
-            if (c > 0) {
-                out += ',';
-            }
-            add_field(out, cells.cell(r, c));
-        }
-        out += "\r\n";
-    }
+    // Kept whole: a full buffer just grows.
+    std::string out(kChunkBytes, '\0');
+    CsvEncoder encoder(out, [](std::string_view, size_t&) { return true; });
+    encoder.encode(cells);
+    out.resize(encoder.used());
     return out;
 }
 
@@ -74,5 +141,18 @@ bool save_csv(const TextTable& table, const std::string& path) {
 }
 
 bool save_csv(const TableCells& cells, const std::string& path) {
-    return replace_file_contents(path, csv_bytes(cells));
+    ReplacingFile file(path);
+    if (!file.ok()) {
+        return file.commit();
+    }
+    std::string buffer(kChunkBytes, '\0');
+    auto write = [&file](std::string_view bytes, size_t& used) {
+        used = 0;
+        return file.write(bytes);
+    };
+    CsvEncoder encoder(buffer, write);
+    if (encoder.encode(cells)) {
+        file.write(std::string_view(buffer.data(), encoder.used()));
+    }
+    return file.commit();
 }

@@ -35,6 +35,24 @@ TEST(CsvWriter, save_replaces_the_file) {
     EXPECT_FALSE(save_csv(kTable, folder.file("no/such/folder/a.csv")));
 }
 
+// A file larger than the pieces it is written in, with a quoted cell
+// longer than a piece and quotes on both sides of a piece's end.
+TEST(CsvWriter, a_file_written_in_pieces_holds_every_byte) {
+    const std::string quoted_cell = std::string(1500000, 'a') + "\"," + std::string(700000, 'b');
+    TextTable table = {{"备注", "金额"}, {quoted_cell, "1.00"}};
+    std::string expected = "\xEF\xBB\xBF备注,金额\r\n\"" + std::string(1500000, 'a') + "\"\"," +
+                           std::string(700000, 'b') + "\",1.00\r\n";
+    for (int i = 0; i < 200000; ++i) {
+        table.push_back({"P\"" + std::to_string(i), "-1.50"});
+        expected += "\"P\"\"" + std::to_string(i) + "\",-1.50\r\n";
+    }
+    EXPECT_EQ(csv_bytes(table), expected);
+    TempFolder folder;
+    const std::string path = folder.file("a.csv");
+    ASSERT_TRUE(save_csv(table, path));
+    EXPECT_EQ(read_whole_file(path), expected);
+}
+
 // Reads a workbook back with openpyxl: one line a cell, "row,column,type,
 // quote prefix,value".
 std::string read_back(const std::string& path) {
