@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "chrome/busy_work.h"
 #include "chrome/form_controls.h"
 #include "chrome/prompts.h"
 #include "core/replacing_file.h"
@@ -60,8 +61,25 @@ void RefundPasswordWindow::generate() {
             QStringLiteral("文件无法写入：%1\n退款密码未更改。").arg(QString::fromStdString(path)));
         return;
     }
-    if (!db_execute(session().payments_db.get(),
-                    refund_password_statement(password, session().shopid))) {
+    // On a worker with its own copy of the connection and shop. Storing the
+    // same password twice gives the same row, so after a lost connection the
+    // update may be sent again.
+    const std::shared_ptr<DbConnection> db = session().payments_db;
+    const Statement update = refund_password_statement(password, session().shopid);
+    DbOutcome stored = DbOutcome::unreachable;
+    run_busy_work(this, QStringLiteral("正在保存..."), [&] {
+        stored = db ? db_run(db.get(), update, DbStatementKind::idempotent_write)
+                    : DbOutcome::unreachable;
+    });
+    if (stored == DbOutcome::outcome_unknown) {
+        // The new password may be in force: the file keeps it, and a new
+        // click replaces both.
+        show_message(this,
+                     QStringLiteral("无法确认新退款密码是否已保存到服务器。文件中保留了新密码，"
+                                    "请稍后再次点击“获取密码”。"));
+        return;
+    }
+    if (stored != DbOutcome::done) {
         if (had_previous) {
             replace_file_contents(path, previous_bytes.toStdString(), 0600);
         } else {

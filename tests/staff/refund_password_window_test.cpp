@@ -47,6 +47,16 @@ TEST_F(RefundPasswordWindowTest, writes_the_new_password_to_the_file_and_the_dat
     EXPECT_EQ(window.result(), QDialog::Accepted);
 }
 
+TEST_F(RefundPasswordWindowTest, a_connection_the_server_closed_is_opened_again_for_the_update) {
+    run_sql(db(), "KILL " + query_text(session().payments_db.get(), "SELECT CONNECTION_ID()"));
+    RefundPasswordWindow window;
+    get_password(window, QString::fromStdString(run_dir_.file("refund")));
+    EXPECT_EQ(prompts_.message_texts(), QStringList{"写出成功！"});
+    const std::string bytes = run_dir_.read("refund.txt");
+    ASSERT_GE(bytes.size(), 6u);
+    EXPECT_EQ(bytes.substr(bytes.size() - 6), stored_password());
+}
+
 TEST_F(RefundPasswordWindowTest, a_cancelled_dialog_changes_nothing) {
     RefundPasswordWindow window;
     get_password(window, QString());
