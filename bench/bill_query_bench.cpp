@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_timing.h"
 #include "bills/bill_query.h"
 #include "core/deploy_settings.h"
 #include "core/session.h"
@@ -27,11 +28,7 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double seconds_since(Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
+using Clock = BenchClock;
 
 std::string shell_quote(const std::string& text) {
     std::string quoted = "'";
@@ -90,10 +87,6 @@ int main(int argc, char** argv) {
 
     // Each figure the median of five runs.
     const int runs = 5;
-    auto median = [](std::vector<double> times) {
-        std::sort(times.begin(), times.end());
-        return times[times.size() / 2];
-    };
     BillQueryResult result;
     std::vector<double> times;
     for (int run = 0; run < runs; ++run) {

@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 
+#include "bench_timing.h"
 #include "core/deploy_settings.h"
 #include "core/session.h"
 #include "coupons/coupon_stats.h"
@@ -22,11 +23,7 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double seconds_since(Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
+using Clock = BenchClock;
 
 // Sends rows in statements of a thousand.
 bool insert_rows(DbConnection* db, const std::string& head, int rows,

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "bench_timing.h"
 #include "core/deploy_settings.h"
 #include "db/db_accounts.h"
 #include "mall/order_lookup.h"
@@ -19,11 +20,7 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double seconds_since(Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
+using Clock = BenchClock;
 
 constexpr char kAccount[] = "990000001";
 constexpr char kUsed[] = "a:1:{i:0;a:1:{s:10:\"verifytime\";s:10:\"1700000000\";}}";
