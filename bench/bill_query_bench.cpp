@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "bills/bill_query.h"
 #include "core/deploy_settings.h"
 #include "core/session.h"
+#include "core/text_encoding.h"
 #include "db/db_accounts.h"
 #include "export/xls_writer.h"
 #include "support/demo_data.h"
@@ -115,29 +117,58 @@ int main(int argc, char** argv) {
         "bill query, all types (listing, fill, total; no fee pass): %zu rows, median %.3f s\n",
         listed, listing_s);
 
+    // The client gets the statement as the GBK bytes the connection speaks,
+    // from a file: given as UTF-8 text on a GBK connection its Chinese
+    // literals would match no row.
     const std::string client =
-        "mariadb --no-defaults --default-character-set=gbk -h " + shell_quote(settings.db_host) +
-        " -P " + std::to_string(settings.db_port) + " -u " + kPaymentsDbUser + " -p" +
-        shell_quote(settings.payments_db_password) + " " + kPaymentsDbName + " -e ";
-    auto client_median = [&](const std::string& statement) {
+        "mariadb --no-defaults --default-character-set=gbk --batch -h " +
+        shell_quote(settings.db_host) + " -P " + std::to_string(settings.db_port) + " -u " +
+        kPaymentsDbUser + " -p" + shell_quote(settings.payments_db_password) + " " +
+        kPaymentsDbName;
+    const std::string statement_file = "/tmp/xinghe-bench-statement.sql";
+    auto write_statement = [&](const Statement& statement) {
+        std::ofstream(statement_file, std::ios::binary) << to_gbk(statement.text()) << ";\n";
+    };
+    // The number the client's output gives back (its rows, or the rows its
+    // update matched), to see that it did the same work.
+    auto client_count = [&](const std::string& count_command) {
+        FILE* pipe = popen((client + " < " + statement_file + count_command).c_str(), "r");
+        if (!pipe) {
+            return -1L;
+        }
+        long count = -1;
+        if (std::fscanf(pipe, "%ld", &count) != 1) {
+            count = -1;
+        }
+        pclose(pipe);
+        return count;
+    };
+    auto client_median = [&]() {
         std::vector<double> client_times;
         for (int run = 0; run < runs; ++run) {
             const auto client_start = Clock::now();
-            if (std::system((client + shell_quote(statement) + " > /dev/null").c_str()) != 0) {
+            if (std::system((client + " < " + statement_file + " > /dev/null").c_str()) != 0) {
                 return -1.0;
             }
             client_times.push_back(seconds_since(client_start));
         }
         return median(client_times);
     };
-    const double client_s =
-        client_median(paid_payments_statement(query.start_seconds, query.end_seconds,
-                                              options.shopid, Channel::alipay, {})
-                          .text());
-    const double update_s = client_median(
-        listed_fee_update_statement(Channel::alipay, fee_rate_text(0.006f), query.start_seconds,
-                                    query.end_seconds, options.shopid)
-            .text());
+    write_statement(paid_payments_statement(query.start_seconds, query.end_seconds,
+                                            options.shopid, Channel::alipay, {}));
+    const long client_rows = client_count(" | tail -n +2 | wc -l");
+    const double client_s = client_median();
+    write_statement(listed_fee_update_statement(Channel::alipay, fee_rate_text(0.006f),
+                                                query.start_seconds, query.end_seconds,
+                                                options.shopid));
+    const long update_rows = client_count(" -vvv | sed -n 's/^Rows matched: //p'");
+    const double update_s = client_median();
+    std::remove(statement_file.c_str());
+    if (client_rows != static_cast<long>(listed) || update_rows != static_cast<long>(listed)) {
+        std::fprintf(stderr, "the mariadb client fetched %ld rows and its update matched %ld, "
+                     "not the %zu listed\n", client_rows, update_rows, listed);
+        return 1;
+    }
     if (client_s < 0 || update_s < 0) {
         std::fprintf(stderr, "the mariadb client failed\n");
         return 1;
