@@ -3,11 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <functional>
-#include <unordered_map>
 #include <utility>
 
 #include "bills/bill_columns.h"
+#include "core/converted_texts.h"
 #include "core/number_text.h"
 #include "core/session.h"
 #include "core/text_encoding.h"
@@ -78,38 +77,10 @@ bool is_seconds_text(std::string_view text) {
 static_assert(static_cast<int>(PaymentColumn::amount) == static_cast<int>(RefundColumn::amount));
 constexpr int kAmountCell = PaymentColumn::amount;
 
-// A column's GBK values and their UTF-8 texts: a listing repeats the same
-// channels, shops and cashier names row after row, and each is converted
-// once. Bounded, so that a column of distinct texts costs no more memory.
-class ConvertedTexts {
-public:
-    std::string_view of(std::string_view bytes) {
-        if (auto found = texts_.find(bytes); found != texts_.end()) {
-            return found->second;
-        }
-        if (texts_.size() >= kMaxTexts) {
-            last_ = from_gbk(bytes);
-            return last_;
-        }
-        return texts_.emplace(std::string(bytes), from_gbk(bytes)).first->second;
-    }
-
-private:
-    static constexpr size_t kMaxTexts = 512;
-    struct Hash {
-        using is_transparent = void;
-        size_t operator()(std::string_view text) const {
-            return std::hash<std::string_view>()(text);
-        }
-    };
-    std::unordered_map<std::string, std::string, Hash, std::equal_to<>> texts_;
-    std::string last_;
-};
-
 // Fills result.rows straight from the stored result, each cell converted
 // once into the rows' one buffer. False when the texts do not fit the store.
 template <size_t N>
-bool fill_rows(const RecordSet* records, const std::array<CellSource, N>& sources, int cell_count,
+bool fill_rows(RecordSet* records, const std::array<CellSource, N>& sources, int cell_count,
                BillPage page, const std::string& shopname, BillQueryResult& result) {
     // Each cell's column in the result; a missing column reads nothing, so
     // the cell keeps its empty first value in every row.
@@ -117,21 +88,28 @@ bool fill_rows(const RecordSet* records, const std::array<CellSource, N>& source
     for (const CellSource& source : sources) {
         column_of_cell[static_cast<size_t>(source.cell)] = db_column_index(records, source.column);
     }
-    const int64_t count = db_row_count(records);
+    const auto count = static_cast<size_t>(db_row_count(records));
     result.rows = TextRows(cell_count);
-    result.rows.reserve(static_cast<size_t>(count), 0);
-    std::vector<ConvertedTexts> converted(static_cast<size_t>(cell_count));
+    result.rows.reserve(count, 0);
+    // A column's GBK values and their UTF-8 texts: a listing repeats the
+    // same channels, shops and cashier names.
+    std::vector<ConvertedTexts> converted;
+    converted.reserve(static_cast<size_t>(cell_count));
+    for (int c = 0; c < cell_count; ++c) {
+        converted.emplace_back(from_gbk);
+    }
     // Read once: the locale's clock costs more to look up than a row to fill.
     DisplayTimeWriter times(clock_style());
     std::string& out = result.rows.open_cell_text();
     BillTotal total;
-    for (int64_t i = 0; i < count; ++i) {
+    size_t row = 0;
+    const bool filled = db_for_each_row(records, [&](const DbRowFields& fields) {
         for (int c = 0; c < cell_count; ++c) {
             std::string_view text;
             std::string_view bytes;
             bool is_null = false;
             const int column = column_of_cell[static_cast<size_t>(c)];
-            if (column >= 0 && db_field_bytes(records, i, column, bytes, is_null)) {
+            if (column >= 0 && fields.field(column, bytes, is_null)) {
                 text = is_ascii(bytes) ? bytes : converted[static_cast<size_t>(c)].of(bytes);
             }
             if (page == BillPage::refunds) {
@@ -148,19 +126,17 @@ bool fill_rows(const RecordSet* records, const std::array<CellSource, N>& source
                 return false;
             }
         }
-        if (i == 0) {
+        if (row == 0) {
             // Rows of one listing are about as long as its first: room for
             // all of them at once, so that the buffer is not copied as it grows.
-            result.rows.reserve(static_cast<size_t>(count),
-                                out.size() * static_cast<size_t>(count) * 5 / 4);
+            result.rows.reserve(count, out.size() * count * 5 / 4);
         }
-        total.add(result.rows.cell(static_cast<size_t>(i), kAmountCell));
-    }
+        total.add(result.rows.cell(row, kAmountCell));
+        ++row;
+        return true;
+    });
     result.total = total.text();
-    if (out.capacity() > out.size() + out.size() / 4) {
-        result.rows.shrink_to_fit();
-    }
-    return true;
+    return filled;
 }
 
 // One transaction, so that a stopped or broken pass leaves no fee of it
@@ -375,6 +351,8 @@ BillQueryResult run_bill_query(const Session& session, const BillQuery& query) {
     }
     // The rows hold their own texts now: the stored result goes before the
     // fee pass, so a long listing is not held twice for longer than needed.
+    // What the estimate of the rows' length left over stays reserved: never
+    // written, it takes no memory, where giving it back would copy the texts.
     records.reset();
     if (!filled) {
         // More text than a list holds: shown as a listing that failed, never

@@ -1,5 +1,6 @@
 #include "db/database.h"
 
+#include <malloc.h>
 #include <mysql.h>
 
 #include <atomic>
@@ -33,9 +34,14 @@ struct DbConnection {
 struct RecordSet {
     MYSQL_RES* result = nullptr;
     std::vector<std::string> column_names;  // UTF-8
-    std::vector<MYSQL_ROW> rows;
-    std::vector<unsigned long> lengths;  // rows.size() x column count
-    size_t cursor = 0;                   // 0-based; rows.size() = past the last row
+    size_t row_count = 0;
+    size_t cursor = 0;  // 0-based; row_count = past the last row
+    // Every row and its field lengths, for reads in any order; made at the
+    // first such read. A long listing walked once in order never needs them
+    // (a million rows of ten fields would hold another 90 MB).
+    mutable std::vector<MYSQL_ROW> rows;
+    mutable std::vector<unsigned long> lengths;  // rows.size() x column count
+    mutable bool indexed = false;
 };
 
 namespace {
@@ -71,12 +77,27 @@ void discard_pending(DbConnection* connection) {
 // The row a read looks at: the one under the cursor, or the last row once
 // the cursor has passed it; nullopt-like -1 when there are no rows.
 long current_row(const RecordSet* records) {
-    if (records->rows.empty()) {
+    if (records->row_count == 0) {
         return -1;
     }
-    size_t row =
-        records->cursor < records->rows.size() ? records->cursor : records->rows.size() - 1;
+    size_t row = records->cursor < records->row_count ? records->cursor : records->row_count - 1;
     return static_cast<long>(row);
+}
+
+void index_rows(const RecordSet* records) {
+    if (records->indexed) {
+        return;
+    }
+    records->indexed = true;
+    const size_t columns = records->column_names.size();
+    records->rows.reserve(records->row_count);
+    records->lengths.reserve(records->row_count * columns);
+    mysql_data_seek(records->result, 0);
+    while (MYSQL_ROW row = mysql_fetch_row(records->result)) {
+        unsigned long* lengths = mysql_fetch_lengths(records->result);
+        records->rows.push_back(row);
+        records->lengths.insert(records->lengths.end(), lengths, lengths + columns);
+    }
 }
 
 int column_by_name(const RecordSet* records, std::string_view name) {
@@ -90,12 +111,16 @@ int column_by_name(const RecordSet* records, std::string_view name) {
 
 // The raw GBK bytes of a field of a row; false outside the result. A NULL
 // value gives is_null true.
+// Results of this many rows or more are given back to the system when freed.
+constexpr size_t kLargeResultRows = 10000;
+
 bool field_of_row(const RecordSet* records, size_t row, int column, std::string_view& bytes,
                   bool& is_null) {
     if (!records || column < 0 || static_cast<size_t>(column) >= records->column_names.size() ||
-        row >= records->rows.size()) {
+        row >= records->row_count) {
         return false;
     }
+    index_rows(records);
     size_t columns = records->column_names.size();
     const char* data = records->rows[row][column];
     is_null = data == nullptr;
@@ -465,14 +490,7 @@ RecordSet* db_store_result(DbConnection* connection) {
         records->column_names.push_back(
             from_gbk(std::string_view(fields[i].name, fields[i].name_length)));
     }
-    uint64_t count = mysql_num_rows(result);
-    records->rows.reserve(count);
-    records->lengths.reserve(count * columns);
-    while (MYSQL_ROW row = mysql_fetch_row(result)) {
-        unsigned long* lengths = mysql_fetch_lengths(result);
-        records->rows.push_back(row);
-        records->lengths.insert(records->lengths.end(), lengths, lengths + columns);
-    }
+    records->row_count = static_cast<size_t>(mysql_num_rows(result));
     return records;
 }
 
@@ -480,16 +498,23 @@ void db_free_result(RecordSet* records) {
     if (!records) {
         return;
     }
+    const bool large = records->row_count >= kLargeResultRows;
     mysql_free_result(records->result);
     delete records;
+    if (large) {
+        // The library holds a stored result in many small blocks among the
+        // program's other allocations: freed, they would stay with the
+        // process, and the next long listing would come on top of them.
+        malloc_trim(0);
+    }
 }
 
 int64_t db_row_count(const RecordSet* records) {
-    return records ? static_cast<int64_t>(records->rows.size()) : 0;
+    return records ? static_cast<int64_t>(records->row_count) : 0;
 }
 
 bool db_next_row(RecordSet* records) {
-    if (!records || records->cursor >= records->rows.size()) {
+    if (!records || records->cursor >= records->row_count) {
         return false;
     }
     ++records->cursor;
@@ -619,4 +644,28 @@ int db_column_index(const RecordSet* records, std::string_view column) {
 bool db_field_bytes(const RecordSet* records, int64_t row, int column, std::string_view& gbk,
                     bool& is_null) {
     return row >= 0 && field_of_row(records, static_cast<size_t>(row), column, gbk, is_null);
+}
+
+bool DbRowFields::field(int column, std::string_view& gbk, bool& is_null) const {
+    if (column < 0 || column >= columns_) {
+        return false;
+    }
+    const char* data = row_[column];
+    is_null = data == nullptr;
+    gbk = is_null ? std::string_view() : std::string_view(data, lengths_[column]);
+    return true;
+}
+
+bool db_for_each_row(RecordSet* records, const std::function<bool(const DbRowFields&)>& visit) {
+    if (!records) {
+        return false;
+    }
+    const int columns = static_cast<int>(records->column_names.size());
+    mysql_data_seek(records->result, 0);
+    while (MYSQL_ROW row = mysql_fetch_row(records->result)) {
+        if (!visit(DbRowFields(row, mysql_fetch_lengths(records->result), columns))) {
+            return false;
+        }
+    }
+    return true;
 }

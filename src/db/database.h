@@ -113,6 +113,27 @@ int db_column_index(const RecordSet* records, std::string_view column);
 bool db_field_bytes(const RecordSet* records, int64_t row, int column, std::string_view& gbk,
                     bool& is_null);
 
+// The fields of one row of a set, as the walk below hands them over.
+class DbRowFields {
+public:
+    // The GBK bytes of a field as stored, without a copy, valid while the set
+    // lives; NULL gives no bytes and is_null. False outside the row.
+    bool field(int column, std::string_view& gbk, bool& is_null) const;
+
+private:
+    friend bool db_for_each_row(RecordSet*, const std::function<bool(const DbRowFields&)>&);
+    DbRowFields(char** row, const unsigned long* lengths, int columns)
+        : row_(row), lengths_(lengths), columns_(columns) {}
+    char** row_;
+    const unsigned long* lengths_;
+    int columns_;
+};
+
+// Hands every row of the set to visit, first to last, without the cursor and
+// without the per-row tables reads in any order need. Stops when visit gives
+// false; false then, and for a null set.
+bool db_for_each_row(RecordSet* records, const std::function<bool(const DbRowFields&)>& visit);
+
 RecordSet* db_find_records(DbConnection* connection, std::string_view table,
                            std::string_view columns, std::string_view condition,
                            std::string_view order);

@@ -144,6 +144,44 @@ TEST_F(RecordSetTest, reads_fail_and_keep_the_value_without_a_row_or_column) {
     EXPECT_EQ(name, "previous");
 }
 
+// The walk a long listing is read with, and the reads in any order that
+// may still follow it on the same set.
+TEST_F(RecordSetTest, a_walk_hands_over_every_row_in_order_then_reads_by_row_still_work) {
+    RecordSetOwner rows = select("SELECT id, name, note FROM probe ORDER BY id");
+    ASSERT_NE(rows, nullptr);
+    std::vector<std::string> seen;
+    EXPECT_TRUE(db_for_each_row(rows.get(), [&](const DbRowFields& fields) {
+        std::string_view id;
+        std::string_view note;
+        bool id_null = true;
+        bool note_null = false;
+        EXPECT_TRUE(fields.field(0, id, id_null));
+        EXPECT_TRUE(fields.field(2, note, note_null));
+        EXPECT_FALSE(fields.field(3, note, note_null)) << "a column past the row";
+        EXPECT_FALSE(fields.field(-1, note, note_null));
+        seen.push_back(std::string(id) + (note_null ? "=NULL" : "=" + std::string(note)));
+        return true;
+    }));
+    EXPECT_EQ(seen, (std::vector<std::string>{"1=first", "2=NULL", "3=third"}));
+
+    std::string_view name;
+    bool is_null = true;
+    ASSERT_TRUE(db_field_bytes(rows.get(), 2, 1, name, is_null));
+    EXPECT_EQ(from_gbk(name), "王五");
+    EXPECT_FALSE(is_null);
+    int id = 0;
+    EXPECT_TRUE(db_next_row(rows.get()));
+    EXPECT_TRUE(db_read_field(rows.get(), "id", id));
+    EXPECT_EQ(id, 2);
+
+    // A second walk after reads by row starts at the first row again.
+    int walked = 0;
+    EXPECT_FALSE(db_for_each_row(rows.get(), [&](const DbRowFields&) { return ++walked < 2; }))
+        << "a walk stopped by its visitor";
+    EXPECT_EQ(walked, 2);
+    EXPECT_FALSE(db_for_each_row(nullptr, [](const DbRowFields&) { return true; }));
+}
+
 TEST_F(RecordSetTest, no_result_set_after_a_failed_statement_or_an_update) {
     EXPECT_FALSE(db_execute(db_.get(), "SELEC nonsense"));
     EXPECT_EQ(db_store_result(db_.get()), nullptr);
