@@ -15,6 +15,7 @@
 #include <iterator>
 #include <string>
 
+#include "bench_timing.h"
 #include "core/text_rows.h"
 #include "export/csv_writer.h"
 #include "export/xls_writer.h"
@@ -160,24 +161,36 @@ int main(int argc, char** argv) {
         std::printf("table cut to the largest writable: header + %zu rows\n", table.size() - 1);
     }
     size_t cells = table.size() * 10;
+    // Read from the list's own store, as the export of a list does.
+    const RowsCells list(table);
 
-    auto start = Clock::now();
+    // Five rounds, each figure the median of its five.
+    std::vector<double> writer_times;
+    std::vector<double> encode_times;
+    std::vector<double> once_times;
     size_t progress_calls = 0;
-    bool saved =
-        XlsWriter().save_table(table, writer_path, [&](size_t, size_t) { ++progress_calls; });
-    double writer_ms = milliseconds_since(start);
-
-    start = Clock::now();
-    std::optional<std::string> bytes = XlsWriter::table_bytes(table);
-    double encode_ms = milliseconds_since(start);
-    start = Clock::now();
-    bool once = bytes && write_once(once_path, *bytes);
-    double once_ms = milliseconds_since(start);
-
-    if (!saved || !once || read_all(writer_path) != *bytes) {
-        std::fprintf(stderr, "the two files differ or could not be written\n");
-        return 1;
+    std::optional<std::string> bytes;
+    for (int run = 0; run < 5; ++run) {
+        auto start = Clock::now();
+        progress_calls = 0;
+        const bool saved =
+            XlsWriter().save_table(list, writer_path, [&](size_t, size_t) { ++progress_calls; });
+        writer_times.push_back(milliseconds_since(start));
+        start = Clock::now();
+        bytes = XlsWriter::table_bytes(list);
+        encode_times.push_back(milliseconds_since(start));
+        start = Clock::now();
+        const bool once = bytes && write_once(once_path, *bytes);
+        once_times.push_back(milliseconds_since(start));
+        if (!saved || !once || read_all(writer_path) != *bytes ||
+            *bytes != XlsWriter::table_bytes(table)) {
+            std::fprintf(stderr, "the two files differ or could not be written\n");
+            return 1;
+        }
     }
+    const double writer_ms = median(writer_times);
+    const double encode_ms = median(encode_times);
+    const double once_ms = median(once_times);
     std::printf("file: %zu bytes, %zu cells\n", bytes->size(), cells);
     std::printf(
         "XlsWriter::save_table (buffered writes, fsync, rename): %.1f ms "
@@ -185,6 +198,11 @@ int main(int argc, char** argv) {
         writer_ms, writer_ms * 1e6 / static_cast<double>(cells), progress_calls);
     std::printf("same bytes: encoded in memory %.1f ms, then one write + fsync %.1f ms\n",
                 encode_ms, once_ms);
+    // Against its bytes made in memory and written with one write; and
+    // against the write alone, which leaves out the encoding every way of
+    // writing the file has to do.
+    std::printf("figure xls_ratio=%.3f\nfigure xls_write_only_ratio=%.3f\n",
+                writer_ms / (encode_ms + once_ms), writer_ms / once_ms);
     std::remove(writer_path.c_str());
     std::remove(once_path.c_str());
     return 0;

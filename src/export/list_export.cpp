@@ -46,7 +46,7 @@ Format format_of(const QString& chosen_filter) {
     return Format::xls;
 }
 
-bool write_xls(QWidget* owner, const TextTable& table, const std::string& path) {
+bool write_xls(QWidget* owner, const TableCells& table, const std::string& path) {
     QProgressDialog progress(QStringLiteral("正在导出..."), QString(), 0, 1000, owner);
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(500);
@@ -95,7 +95,7 @@ ExportOutcome export_cells(QWidget* owner, const TableCells& table,
     std::string path;
     if (format == Format::xls) {
         path = xls_file_name(chosen.toStdString());
-        written = write_xls(owner, copy_cells(table), path);
+        written = write_xls(owner, table, path);
     } else {
         path = file_name_with_extension(chosen.toStdString(),
                                         format == Format::xlsx ? ".xlsx" : ".csv");

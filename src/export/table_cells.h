@@ -28,6 +28,3 @@ public:
 private:
     const TextTable& table_;
 };
-
-// A copy of the cells as a table (for the .xls writer, whose lists are short).
-TextTable copy_cells(const TableCells& cells);

@@ -3,9 +3,12 @@
 #include <array>
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
+#include "core/converted_texts.h"
 #include "core/replacing_file.h"
 #include "core/text_encoding.h"
+#include "export/table_cells.h"
 
 namespace {
 
@@ -18,12 +21,12 @@ constexpr uint16_t kLabel = 0x0204;
 constexpr uint16_t kBlank = 0x0201;
 constexpr uint16_t kBlankFormat = 0x17;
 
-bool fits_format(const TextTable& table) {
-    if (table.size() > XlsWriter::kMaxRows) {
+bool fits_format(const TableCells& table) {
+    if (table.row_count() > XlsWriter::kMaxRows) {
         return false;
     }
-    for (const auto& row : table) {
-        if (row.size() > XlsWriter::kMaxColumns) {
+    for (std::size_t r = 0; r < table.row_count(); ++r) {
+        if (table.cell_count(r) > XlsWriter::kMaxColumns) {
             return false;
         }
     }
@@ -55,21 +58,26 @@ char* put_word(char* out, uint16_t word) {
 
 // Encodes the table into out, handing it to flush whenever it has grown past
 // kFlushSize (never when flush is empty); false as soon as flush fails.
-bool encode_table(const TextTable& table, std::string& out,
+bool encode_table(const TableCells& table, std::string& out,
                   const std::function<bool(std::string&)>& flush, const ExportProgress& progress) {
     std::size_t total = 0;
-    for (const auto& row : table) {
-        total += row.size();
+    for (std::size_t r = 0; r < table.row_count(); ++r) {
+        total += table.cell_count(r);
     }
     out.append(kBof.data(), kBof.size());
     std::size_t done = 0;
-    std::string gbk;
-    for (std::size_t r = 0; r < table.size(); ++r) {
-        const auto& row = table[r];
-        for (std::size_t c = 0; c < row.size(); ++c) {
-            const std::string& cell = row[c];
+    // Each column's texts converted once: a list repeats its channels, shop
+    // and cashier names row after row.
+    std::vector<ConvertedTexts> gbk_texts;
+    for (std::size_t r = 0; r < table.row_count(); ++r) {
+        const std::size_t count = table.cell_count(r);
+        while (gbk_texts.size() < count) {
+            gbk_texts.emplace_back(to_gbk);
+        }
+        for (std::size_t c = 0; c < count; ++c) {
+            std::string_view text = table.cell(r, c);
             char header[12];
-            if (cell.empty()) {
+            if (text.empty()) {
                 char* p = put_word(header, kBlank);
                 p = put_word(p, 6);
                 p = put_word(p, static_cast<uint16_t>(r));
@@ -77,10 +85,8 @@ bool encode_table(const TextTable& table, std::string& out,
                 put_word(p, kBlankFormat);
                 out.append(header, 10);
             } else {
-                std::string_view text = cell;
                 if (!is_ascii(text)) {
-                    gbk = to_gbk(text);
-                    text = gbk;
+                    text = gbk_texts[c].of(text);
                 }
                 text = gbk_prefix(text, XlsWriter::kMaxCellBytes);
                 auto length = static_cast<uint16_t>(text.size());
@@ -113,6 +119,11 @@ bool encode_table(const TextTable& table, std::string& out,
 
 bool XlsWriter::save_table(const TextTable& table, const std::string& path,
                            const ExportProgress& progress) const {
+    return save_table(TextTableCells(table), path, progress);
+}
+
+bool XlsWriter::save_table(const TableCells& table, const std::string& path,
+                           const ExportProgress& progress) const {
     if (!fits_format(table)) {
         return false;
     }
@@ -134,6 +145,10 @@ bool XlsWriter::save_table(const TextTable& table, const std::string& path,
 }
 
 std::optional<std::string> XlsWriter::table_bytes(const TextTable& table) {
+    return table_bytes(TextTableCells(table));
+}
+
+std::optional<std::string> XlsWriter::table_bytes(const TableCells& table) {
     if (!fits_format(table)) {
         return std::nullopt;
     }

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+class TableCells;
+
 // Rows of UTF-8 cell texts; row 0 is the header row.
 using TextTable = std::vector<std::vector<std::string>>;
 
@@ -33,7 +35,11 @@ public:
     // on the calling thread; the table must not change while this runs.
     bool save_table(const TextTable& table, const std::string& path,
                     const ExportProgress& progress = {}) const;
+    // The same from cells read where they lie (a list's own store).
+    bool save_table(const TableCells& table, const std::string& path,
+                    const ExportProgress& progress = {}) const;
 
     // The bytes save_table writes; nothing when the table is too large.
     static std::optional<std::string> table_bytes(const TextTable& table);
+    static std::optional<std::string> table_bytes(const TableCells& table);
 };

@@ -74,18 +74,6 @@ private:
 
 }  // namespace
 
-TextTable copy_cells(const TableCells& cells) {
-    TextTable table(cells.row_count());
-    for (std::size_t r = 0; r < table.size(); ++r) {
-        const std::size_t count = cells.cell_count(r);
-        table[r].reserve(count);
-        for (std::size_t c = 0; c < count; ++c) {
-            table[r].emplace_back(cells.cell(r, c));
-        }
-    }
-    return table;
-}
-
 bool XlsxWriter::save_table(const TextTable& table, const std::vector<CellKind>& kinds,
                             const std::string& path) const {
     return save_table(TextTableCells(table), kinds, path);
