@@ -1,10 +1,10 @@
 // Times the bill query of a large shop against the database of the
 // deployment settings (scripts/bench starts the services): one shop with
 // 100 000 successful Alipay payments in one day, made by the demo
-// generator; the Alipay query
-// for all staff (fee pass, fill, total) beside the mariadb command-line
-// client fetching the same rows from the same server; then the export of the
-// listed rows to .xls beside writing the same bytes with one write.
+// generator; the Alipay query for all staff (listing, fee pass, total) and
+// the listing alone beside the mariadb command-line client fetching the same
+// rows and sending the same fee update to the same server; then the export
+// of the listed rows to .xls beside preparing and writing the same bytes.
 //
 //   bill_query_bench [payments]
 
@@ -87,52 +87,33 @@ int main(int argc, char** argv) {
     query.channel = Channel::alipay;
     query.staff_text = "全部员工";
 
-    // Each figure the median of five runs.
-    const int runs = 5;
-    BillQueryResult result;
-    std::vector<double> times;
-    for (int run = 0; run < runs; ++run) {
-        start = Clock::now();
-        result = run_bill_query(session, query);
-        times.push_back(seconds_since(start));
-    }
-    const double query_s = median(times);
-    std::printf(
-        "bill query, Alipay, all staff (listing, fee pass, fill, total): %zu rows, "
-        "total %s, median %.3f s\n",
-        result.rows.size(), result.total.c_str(), query_s);
-
     // The same rows without a fee pass: the listing alone.
     BillQuery listing_only = query;
     listing_only.channel = Channel::all_types;
-    times.clear();
-    size_t listed = 0;
-    for (int run = 0; run < runs; ++run) {
-        start = Clock::now();
-        listed = run_bill_query(session, listing_only).rows.size();
-        times.push_back(seconds_since(start));
-    }
-    const double listing_s = median(times);
-    std::printf(
-        "bill query, all types (listing, fill, total; no fee pass): %zu rows, median %.3f s\n",
-        listed, listing_s);
 
-    // The client gets the statement as the GBK bytes the connection speaks,
-    // from a file: given as UTF-8 text on a GBK connection its Chinese
+    // The client gets the statements as the GBK bytes the connection speaks,
+    // from files: given as UTF-8 text on a GBK connection their Chinese
     // literals would match no row.
     const std::string client =
         "mariadb --no-defaults --default-character-set=gbk --batch -h " +
         shell_quote(settings.db_host) + " -P " + std::to_string(settings.db_port) + " -u " +
         kPaymentsDbUser + " -p" + shell_quote(settings.payments_db_password) + " " +
         kPaymentsDbName;
-    const std::string statement_file = "/tmp/xinghe-bench-statement.sql";
-    auto write_statement = [&](const Statement& statement) {
-        std::ofstream(statement_file, std::ios::binary) << to_gbk(statement.text()) << ";\n";
+    const std::string select_file = "/tmp/xinghe-bench-select.sql";
+    const std::string update_file = "/tmp/xinghe-bench-update.sql";
+    auto write_statement = [&](const std::string& file, const Statement& statement) {
+        std::ofstream(file, std::ios::binary) << to_gbk(statement.text()) << ";\n";
     };
+    write_statement(select_file, paid_payments_statement(query.start_seconds, query.end_seconds,
+                                                         options.shopid, Channel::alipay, {}));
+    write_statement(update_file,
+                    listed_fee_update_statement(Channel::alipay, fee_rate_text(0.006f),
+                                                query.start_seconds, query.end_seconds,
+                                                options.shopid));
     // The number the client's output gives back (its rows, or the rows its
-    // update matched), to see that it did the same work.
-    auto client_count = [&](const std::string& count_command) {
-        FILE* pipe = popen((client + " < " + statement_file + count_command).c_str(), "r");
+    // update matched), to see that it does the same work.
+    auto client_count = [&](const std::string& file, const std::string& count_command) {
+        FILE* pipe = popen((client + " < " + file + count_command).c_str(), "r");
         if (!pipe) {
             return -1L;
         }
@@ -143,36 +124,68 @@ int main(int argc, char** argv) {
         pclose(pipe);
         return count;
     };
-    auto client_median = [&]() {
-        std::vector<double> client_times;
-        for (int run = 0; run < runs; ++run) {
-            const auto client_start = Clock::now();
-            if (std::system((client + " < " + statement_file + " > /dev/null").c_str()) != 0) {
-                return -1.0;
-            }
-            client_times.push_back(seconds_since(client_start));
+    auto client_run = [&](const std::string& file) {
+        const auto client_start = Clock::now();
+        if (std::system((client + " < " + file + " > /dev/null").c_str()) != 0) {
+            return -1.0;
         }
-        return median(client_times);
+        return seconds_since(client_start);
     };
-    write_statement(paid_payments_statement(query.start_seconds, query.end_seconds,
-                                            options.shopid, Channel::alipay, {}));
-    const long client_rows = client_count(" | tail -n +2 | wc -l");
-    const double client_s = client_median();
-    write_statement(listed_fee_update_statement(Channel::alipay, fee_rate_text(0.006f),
-                                                query.start_seconds, query.end_seconds,
-                                                options.shopid));
-    const long update_rows = client_count(" -vvv | sed -n 's/^Rows matched: //p'");
-    const double update_s = client_median();
-    std::remove(statement_file.c_str());
-    if (client_rows != static_cast<long>(listed) || update_rows != static_cast<long>(listed)) {
-        std::fprintf(stderr, "the mariadb client fetched %ld rows and its update matched %ld, "
-                     "not the %zu listed\n", client_rows, update_rows, listed);
+
+    // Untimed, once each: the first fee pass writes the fees, and the server
+    // settles after the rows were written. Then five rounds of the four, one
+    // after the other, so that whatever else the machine does falls on all of
+    // them alike; each figure the median of its five.
+    BillQueryResult result = run_bill_query(session, query);
+    const size_t listed = run_bill_query(session, listing_only).rows.size();
+    const long client_rows = client_count(select_file, " | tail -n +2 | wc -l");
+    const long update_rows = client_count(update_file, " -vvv | sed -n 's/^Rows matched: //p'");
+    if (client_rows != static_cast<long>(listed) || update_rows != static_cast<long>(listed) ||
+        result.rows.size() != listed) {
+        std::fprintf(stderr,
+                     "the mariadb client fetched %ld rows and its update matched %ld, the query "
+                     "listed %zu and the listing %zu\n",
+                     client_rows, update_rows, result.rows.size(), listed);
         return 1;
     }
-    if (client_s < 0 || update_s < 0) {
+    const int runs = 5;
+    std::vector<double> query_times;
+    std::vector<double> listing_times;
+    std::vector<double> client_times;
+    std::vector<double> update_times;
+    for (int run = 0; run < runs; ++run) {
+        // The rows of each run freed outside its time.
+        result = BillQueryResult();
+        start = Clock::now();
+        result = run_bill_query(session, query);
+        query_times.push_back(seconds_since(start));
+        result = BillQueryResult();
+        start = Clock::now();
+        result = run_bill_query(session, listing_only);
+        listing_times.push_back(seconds_since(start));
+        result = BillQueryResult();
+        client_times.push_back(client_run(select_file));
+        update_times.push_back(client_run(update_file));
+    }
+    std::remove(select_file.c_str());
+    std::remove(update_file.c_str());
+    const double query_s = median(query_times);
+    const double listing_s = median(listing_times);
+    const double client_s = median(client_times);
+    const double update_s = median(update_times);
+    if (*std::min_element(client_times.begin(), client_times.end()) < 0 ||
+        *std::min_element(update_times.begin(), update_times.end()) < 0) {
         std::fprintf(stderr, "the mariadb client failed\n");
         return 1;
     }
+    result = run_bill_query(session, query);
+    std::printf(
+        "bill query, Alipay, all staff (listing, fee pass, fill, total): %zu rows, "
+        "total %s, median %.3f s\n",
+        result.rows.size(), result.total.c_str(), query_s);
+    std::printf(
+        "bill query, all types (listing, fill, total; no fee pass): %zu rows, median %.3f s\n",
+        listed, listing_s);
     std::printf("mariadb client fetching the same rows: median %.3f s\n", client_s);
     std::printf("mariadb client sending the same fee update: median %.3f s\n", update_s);
     std::printf("ratio listing / client: %.2f\n", listing_s / client_s);
@@ -209,7 +222,6 @@ int main(int argc, char** argv) {
         "export of %zu rows to .xls: XlsWriter %.3f s, same bytes with one buffered "
         "write %.3f s\n",
         table.size() - 1, writer_s, once_s);
-    std::printf("figure xls_ratio=%.3f\n", writer_s / once_s);
     std::remove("/tmp/xinghe-bench.xls");
     std::remove("/tmp/xinghe-bench-once.xls");
     return 0;
