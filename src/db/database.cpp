@@ -109,11 +109,11 @@ int column_by_name(const RecordSet* records, std::string_view name) {
     return -1;
 }
 
-// The raw GBK bytes of a field of a row; false outside the result. A NULL
-// value gives is_null true.
 // Results of this many rows or more are given back to the system when freed.
 constexpr size_t kLargeResultRows = 10000;
 
+// The raw GBK bytes of a field of a row; false outside the result. A NULL
+// value gives is_null true.
 bool field_of_row(const RecordSet* records, size_t row, int column, std::string_view& bytes,
                   bool& is_null) {
     if (!records || column < 0 || static_cast<size_t>(column) >= records->column_names.size() ||
