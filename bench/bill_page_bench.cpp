@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_databases.h"
 #include "bills/bills_page.h"
 #include "chrome/report_view.h"
 #include "core/deploy_settings.h"
@@ -50,9 +51,8 @@ int main(int argc, char** argv) {
     const std::string shopid = argc > 1 ? argv[1] : "bench100k";
     const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
 
-    DbConnectionOwner db = open_payments_db(load_deploy_settings());
+    DbConnectionOwner db = open_bench_db(open_payments_db, load_deploy_settings(), "PaymentsDb");
     if (!db) {
-        std::fprintf(stderr, "PaymentsDb not reachable\n");
         return 1;
     }
     session().payments_db = std::shared_ptr<DbConnection>(db.release(), DbConnectionCloser());

@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 
+#include "bench_databases.h"
 #include "bench_timing.h"
 #include "core/deploy_settings.h"
 #include "core/session.h"
@@ -47,11 +48,9 @@ const char* const kKinds[] = {"微团券", "口碑券", "点评团购券", "积�
 int main(int argc, char** argv) {
     const int coupons = argc > 1 ? std::atoi(argv[1]) : 100000;
     const DeploySettings settings = load_deploy_settings();
-    DbConnectionOwner db(open_payments_db(settings));
-    DbConnectionOwner mall(open_mall_db(settings));
+    DbConnectionOwner db = open_bench_db(open_payments_db, settings, "PaymentsDb");
+    DbConnectionOwner mall = open_bench_db(open_mall_db, settings, "MallDb");
     if (!db || !mall) {
-        std::fprintf(stderr, "the databases are not reachable at %s:%d\n", settings.db_host.c_str(),
-                     settings.db_port);
         return 1;
     }
     db_set_names_gbk(db.get());

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "bench_databases.h"
 #include "bench_timing.h"
 #include "core/deploy_settings.h"
 #include "db/db_accounts.h"
@@ -38,10 +39,8 @@ void remove_orders(DbConnection* mall) {
 int main(int argc, char** argv) {
     const int orders = argc > 1 ? std::atoi(argv[1]) : 50;
     const DeploySettings settings = load_deploy_settings();
-    DbConnectionOwner mall(open_mall_db(settings));
+    DbConnectionOwner mall = open_bench_db(open_mall_db, settings, "MallDb");
     if (!mall) {
-        std::fprintf(stderr, "MallDb not reachable at %s:%d\n", settings.db_host.c_str(),
-                     settings.db_port);
         return 1;
     }
     db_set_names_gbk(mall.get());

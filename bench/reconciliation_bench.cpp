@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_databases.h"
 #include "bench_timing.h"
 #include "bills/bill_statements.h"
 #include "bills/reconciliation.h"
@@ -33,10 +34,8 @@ using Clock = BenchClock;
 int main(int argc, char** argv) {
     const int payments = argc > 1 ? std::atoi(argv[1]) : 1000000;
     const DeploySettings settings = load_deploy_settings();
-    DbConnectionOwner db(open_payments_db(settings));
+    DbConnectionOwner db = open_bench_db(open_payments_db, settings, "PaymentsDb");
     if (!db) {
-        std::fprintf(stderr, "PaymentsDb not reachable at %s:%d\n", settings.db_host.c_str(),
-                     settings.db_port);
         return 1;
     }
 
