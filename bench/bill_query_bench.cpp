@@ -84,7 +84,7 @@ int main(int argc, char** argv) {
     query.start_seconds = unix_seconds_text(day_start);
     query.end_seconds = unix_seconds_text(day_end);
     query.channel = Channel::alipay;
-    query.staff_text = "全部员工";
+    query.staff_name = std::nullopt;
 
     // The same rows without a fee pass: the listing alone.
     BillQuery listing_only = query;

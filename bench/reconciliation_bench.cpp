@@ -68,7 +68,7 @@ int main(int argc, char** argv) {
     query.end_seconds = unix_seconds_text(month_end);
     query.start_text = "2026-03-01 00:00:00";
     query.end_text = "2026-03-31 23:59:59";
-    query.staff_text = "全部员工";
+    query.staff_name = std::nullopt;
 
     const int runs = 5;
     std::vector<double> times;

@@ -10,9 +10,8 @@
 #include "core/number_text.h"
 #include "core/session.h"
 #include "core/text_encoding.h"
-#include "db/database.h"
+#include "db/db_access.h"
 #include "db/schema.h"
-#include "staff/staff_choice.h"
 #include "timeentry/time_text.h"
 
 namespace {
@@ -139,35 +138,55 @@ bool fill_rows(RecordSet* records, const std::array<CellSource, N>& sources, int
     return filled;
 }
 
-// One transaction, so that a stopped or broken pass leaves no fee of it
-// behind and reports exactly that. A single update the server refuses is
-// left as it is: the listing stands either way.
-FeePassOutcome write_fees_together(DbConnection* db, const std::vector<Statement>& updates) {
-    if (db_begin_transaction(db) != DbOutcome::done) {
-        db_rollback(db);
-        return FeePassOutcome::not_written;
-    }
-    for (const Statement& update : updates) {
-        const DbOutcome outcome = db_run(db, update, DbStatementKind::write);
-        if (outcome != DbOutcome::done && outcome != DbOutcome::refused) {
-            // Cancelled, or the connection went: the server drops the open
-            // transaction with it.
-            db_rollback(db);
-            return FeePassOutcome::not_written;
-        }
-    }
-    switch (db_commit(db)) {
+FeePassOutcome fee_pass_outcome(const DbWriteTogether& pass) {
+    switch (pass.outcome) {
         case DbOutcome::done:
             return FeePassOutcome::written;
         case DbOutcome::outcome_unknown:
             return FeePassOutcome::unknown;
+        case DbOutcome::refused:
+            return pass.rows_were_locked() ? FeePassOutcome::rows_locked : FeePassOutcome::refused;
         default:
-            db_rollback(db);
             return FeePassOutcome::not_written;
     }
 }
 
+// The fee updates in one transaction, so that a stopped, refused or broken
+// pass leaves no fee of it behind and reports exactly that. The pass gives
+// the same fees however often it runs: rolled back by rows another
+// transaction held, it runs once more.
+void write_fees(DbConnection* db, const std::vector<Statement>& updates,
+                const std::vector<std::string>& order_of_statement,
+                const std::vector<size_t>& orders_of_statement, BillQueryResult& result) {
+    const DbWriteTogether pass = db_write_together(db, updates, DbPass::idempotent);
+    result.fee_pass = fee_pass_outcome(pass);
+    if (pass.outcome == DbOutcome::cancelled) {
+        result.cancelled = true;
+    }
+    if (result.fee_pass == FeePassOutcome::refused) {
+        result.refused_fees.server_error = pass.server_error;
+        if (pass.refused_statement && *pass.refused_statement < order_of_statement.size()) {
+            result.refused_fees.first_order = order_of_statement[*pass.refused_statement];
+            result.refused_fees.orders = orders_of_statement[*pass.refused_statement];
+        }
+    }
+}
+
 }  // namespace
+
+std::string refused_fees_message(const RefusedFees& refused) {
+    std::string which;
+    if (!refused.first_order.empty()) {
+        which = "订单 " + refused.first_order;
+        if (refused.orders > 1) {
+            which += " 等 " + std::to_string(refused.orders) + " 笔账单";
+        }
+        which += "的";
+    }
+    return "手续费未能写入：服务器拒绝写入" + which + "手续费（错误 " +
+           std::to_string(refused.server_error) +
+           "），本次查询的手续费都没有写入。请把此信息告知服务商。";
+}
 
 std::optional<Channel> channel_of_radios(const std::array<bool, 6>& radio_on) {
     for (size_t i = 0; i < radio_on.size(); ++i) {
@@ -307,7 +326,7 @@ BillQueryResult run_bill_query(const Session& session, const BillQuery& query) {
     Statement statement;
     if (query.page == BillPage::paid) {
         statement = paid_payments_statement(query.start_seconds, query.end_seconds, session.shopid,
-                                            *query.channel, staff_name_filter(query.staff_text));
+                                            *query.channel, query.staff_name);
     } else if (query.page == BillPage::failed) {
         statement = failed_payments_statement(query.start_seconds, query.end_seconds,
                                               session.shopid, *query.channel);
@@ -316,24 +335,22 @@ BillQueryResult run_bill_query(const Session& session, const BillQuery& query) {
     }
     // Stored in full before any fee is written: the list shows the fees as
     // they were, the next query shows the new ones.
-    RecordSetOwner records;
-    switch (db_run(db, statement, DbStatementKind::read)) {
+    DbRead listing = db_read(db, statement);
+    switch (listing.outcome) {
         case DbOutcome::done:
-            records.reset(db_store_result(db));
             break;
         case DbOutcome::cancelled:
             result.cancelled = true;
             return result;
         case DbOutcome::unreachable:
             result.server_unreachable = true;
-            break;
+            result.listing_failed = true;
+            return result;
         default:
-            break;
+            result.listing_failed = true;
+            return result;
     }
-    if (!records) {
-        result.listing_failed = true;
-        return result;
-    }
+    RecordSetOwner records = std::move(listing.rows);
     bool filled = false;
     switch (query.page) {
         case BillPage::paid:
@@ -374,31 +391,13 @@ BillQueryResult run_bill_query(const Session& session, const BillQuery& query) {
         result.fee_rate_missing = true;
         return result;
     }
-    const std::optional<std::string> staff_name = staff_name_filter(query.staff_text);
-    if (!staff_name) {
-        // The same fee for the same rows whether it runs once or twice: after
-        // a lost connection this update may be sent again.
-        const DbOutcome fees = db_run(
-            db,
+    if (!query.staff_name) {
+        // All staff: one statement whose condition names exactly the listed rows.
+        const std::vector<Statement> update{
             listed_fee_update_statement(*query.channel, fee_rate_text(*rate), query.start_seconds,
-                                        query.end_seconds, session.shopid),
-            DbStatementKind::idempotent_write);
-        switch (fees) {
-            case DbOutcome::done:
-                result.fee_pass = FeePassOutcome::written;
-                break;
-            case DbOutcome::refused:
-                // Refused by the server: left as it is, the listing stands.
-                break;
-            case DbOutcome::cancelled:
-                // "KILL QUERY" rolls the stopped update back whole.
-                result.cancelled = true;
-                result.fee_pass = FeePassOutcome::not_written;
-                break;
-            default:
-                result.fee_pass = FeePassOutcome::unknown;
-                break;
-        }
+                                        query.end_seconds, session.shopid)};
+        write_fees(db, update, {std::string(result.rows.cell(0, PaymentColumn::order_number))},
+                   {result.rows.size()}, result);
         return result;
     }
     // One cashier: the same order number may stand on another cashier's
@@ -408,9 +407,16 @@ BillQueryResult run_bill_query(const Session& session, const BillQuery& query) {
     for (size_t i = 0; i < result.rows.size(); ++i) {
         shoppayids.emplace_back(result.rows.cell(i, PaymentColumn::order_number));
     }
-    result.fee_pass = write_fees_together(
-        db, fee_update_statements(*query.channel, fee_rate_text(*rate), shoppayids,
-                                  query.start_seconds, query.end_seconds, session.shopid));
-    result.cancelled = db_cancel_requested(db);
+    std::vector<size_t> orders_of_statement;
+    const std::vector<Statement> updates =
+        fee_update_statements(*query.channel, fee_rate_text(*rate), shoppayids, query.start_seconds,
+                              query.end_seconds, session.shopid, &orders_of_statement);
+    std::vector<std::string> first_order;
+    size_t at = 0;
+    for (size_t orders : orders_of_statement) {
+        first_order.push_back(at < shoppayids.size() ? shoppayids[at] : std::string());
+        at += orders;
+    }
+    write_fees(db, updates, first_order, orders_of_statement, result);
     return result;
 }

@@ -77,15 +77,27 @@ struct BillQuery {
     std::string start_text;
     std::string end_text;
     std::optional<Channel> channel;
-    // Text of the staff choice (组合框1).
-    std::string staff_text;
+    // The cashier whose payments are listed; none for all staff.
+    std::optional<std::string> staff_name;
 };
 
+// What became of the fees of the listed payments. Every outcome but written
+// and unknown means that no fee of the pass was stored.
 enum class FeePassOutcome {
     none,  // no fee to write (other channels, no rows, listing failed)
     written,
-    not_written,  // stopped or the server went away before it was applied
-    unknown,      // the connection went while it was being applied
+    not_written,  // stopped, or the connection went before the pass was applied
+    unknown,      // the connection went while the pass was being applied
+    refused,      // the server refused an update: the pass was rolled back
+    rows_locked,  // rows held by another transaction, also on the second try
+};
+
+// The updates the server refused: the first order number of the refused
+// statement, how many payments it held, and the server's error number.
+struct RefusedFees {
+    std::string first_order;
+    size_t orders = 0;
+    unsigned int server_error = 0;
 };
 
 inline constexpr std::string_view kServerUnreachableMessage =
@@ -96,6 +108,9 @@ inline constexpr std::string_view kFeesUnknownMessage =
     "与服务器的连接在写入手续费时中断，无法确定手续费是否已写入。请重新查询，手续费会再次写入。";
 
 inline constexpr std::string_view kFeesCancelledMessage = "查询已取消，本次的手续费没有写入。";
+inline constexpr std::string_view kFeesLockedMessage =
+    "手续费未能写入：有账单正被其他操作占用，本次查询的手续费都没有写入。请稍后重新查询，手续费会再次写入。";
+
 
 struct BillQueryResult {
     // No channel chosen on a payment page: kChooseChannelMessage is due, no
@@ -122,7 +137,12 @@ struct BillQueryResult {
     bool server_unreachable = false;
     // What became of the fees of the listed payments.
     FeePassOutcome fee_pass = FeePassOutcome::none;
+    // With FeePassOutcome::refused: what was refused.
+    RefusedFees refused_fees;
 };
+
+// "手续费未能写入：服务器拒绝写入订单 P1 等 3 笔账单的手续费（错误 1264）…"
+std::string refused_fees_message(const RefusedFees& refused);
 
 // Runs the query of the page on session.payments_db. The listed cells show
 // the values as they were before the fee updates ran; a failed listing gives

@@ -128,7 +128,8 @@ Statement listed_fee_update_statement(Channel channel, std::string_view rate_tex
 std::vector<Statement> fee_update_statements(Channel channel, std::string_view rate_text,
                                              std::span<const std::string> shoppayids,
                                              std::string_view start, std::string_view end,
-                                             std::string_view shopid) {
+                                             std::string_view shopid,
+                                             std::vector<size_t>* ids_per_statement) {
     std::vector<Statement> statements;
     if (!carries_fee(channel) || shoppayids.empty()) {
         return statements;
@@ -146,6 +147,9 @@ std::vector<Statement> fee_update_statements(Channel channel, std::string_view r
     auto finish = [&] {
         statement << tail;
         statements.push_back(std::move(statement));
+        if (ids_per_statement) {
+            ids_per_statement->push_back(ids_in_statement);
+        }
         statement = Statement();
         ids_in_statement = 0;
     };

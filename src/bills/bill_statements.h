@@ -37,14 +37,17 @@ Statement refunds_statement(std::string_view start_text, std::string_view end_te
 // The fee updates of listed payments, a bounded number of order numbers per
 // statement: together they change exactly the rows that one statement per
 // payment would. Only Alipay and WeChat Pay carry a fee; nothing for the
-// other channels or for no payments. RATE_TEXT is pasted bare.
+// other channels or for no payments. RATE_TEXT is pasted bare. When
+// ids_per_statement is given, it gets how many order numbers each statement
+// holds (in order), so that a refused one can be named.
 inline constexpr size_t kFeeUpdateIdsPerStatement = 1000;
 // Well below the smallest max_allowed_packet a server is likely to keep.
 inline constexpr size_t kFeeUpdateMaxBytes = 256 * 1024;
 std::vector<Statement> fee_update_statements(Channel channel, std::string_view rate_text,
                                              std::span<const std::string> shoppayids,
                                              std::string_view start, std::string_view end,
-                                             std::string_view shopid);
+                                             std::string_view shopid,
+                                             std::vector<size_t>* ids_per_statement = nullptr);
 
 // The fee update of every payment an all-staff listing lists: its own
 // condition names exactly those rows, so one statement does the work of one

@@ -31,6 +31,25 @@
 
 namespace {
 
+// What the user is told about the fees of a query that listed its rows;
+// nothing when they were written or there were none to write.
+std::optional<std::string> fee_pass_message(const BillQueryResult& result) {
+    switch (result.fee_pass) {
+        case FeePassOutcome::none:
+        case FeePassOutcome::written:
+            return std::nullopt;
+        case FeePassOutcome::not_written:
+            return std::string(kFeesNotWrittenMessage);
+        case FeePassOutcome::unknown:
+            return std::string(kFeesUnknownMessage);
+        case FeePassOutcome::refused:
+            return refused_fees_message(result.refused_fees);
+        case FeePassOutcome::rows_locked:
+            return std::string(kFeesLockedMessage);
+    }
+    return std::nullopt;
+}
+
 ReportView* list_page(QTabWidget* tabs, const QString& title, const QString& name,
                       std::span<const ListColumn> columns) {
     auto* page = new QWidget;
@@ -158,7 +177,7 @@ void BillsPage::run_query() {
         radio_on[static_cast<size_t>(i)] = channels_[i]->isChecked();
     }
     query.channel = channel_of_radios(radio_on);
-    query.staff_text = staff_choice_->currentText().toStdString();
+    query.staff_name = staff_name_filter(staff_choice_->currentText().toStdString());
 
     BillQueryResult result;
     // The worker gets its own copy of the session's values.
@@ -170,8 +189,12 @@ void BillsPage::run_query() {
         [db] { db_cancel(db); });
     db_clear_cancel(db);
     if (!finished || result.cancelled) {
-        // Stopped by the user: the list stays as it was.
-        if (result.fee_pass == FeePassOutcome::not_written) {
+        // Stopped by the user: the list stays as it was. A pass stopped
+        // while its COMMIT was on the way may have been applied all the same.
+        if (result.fee_pass == FeePassOutcome::unknown) {
+            show_message(this, qtext(kFeesUnknownMessage));
+        } else if (result.fee_pass != FeePassOutcome::none &&
+                   result.fee_pass != FeePassOutcome::written) {
             show_message(this, qtext(kFeesCancelledMessage));
         }
         return;
@@ -194,10 +217,8 @@ void BillsPage::run_query() {
                                                            : kListingFailedMessage));
     } else if (result.fee_rate_missing) {
         show_message(this, qtext(kFeeRateMissingMessage));
-    } else if (result.fee_pass == FeePassOutcome::not_written) {
-        show_message(this, qtext(kFeesNotWrittenMessage));
-    } else if (result.fee_pass == FeePassOutcome::unknown) {
-        show_message(this, qtext(kFeesUnknownMessage));
+    } else if (const std::optional<std::string> message = fee_pass_message(result)) {
+        show_message(this, QString::fromStdString(*message));
     }
 }
 

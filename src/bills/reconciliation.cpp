@@ -5,8 +5,7 @@
 
 #include "bills/bill_statements.h"
 #include "core/session.h"
-#include "db/database.h"
-#include "staff/staff_choice.h"
+#include "db/db_access.h"
 
 namespace {
 
@@ -24,16 +23,17 @@ int64_t floor_div(int64_t a, int64_t b) {
 // refused it or its result could not be read.
 template <typename Read>
 bool for_each_row(DbConnection* db, const Statement& statement, Read read) {
-    RecordSetOwner records(db_execute(db, statement) ? db_store_result(db) : nullptr);
-    if (!records) {
+    const DbRead read_result = db_read(db, statement);
+    if (!read_result.done()) {
         return false;
     }
-    const int64_t count = db_row_count(records.get());
+    RecordSet* records = read_result.rows.get();
+    const int64_t count = db_row_count(records);
     for (int64_t i = 0; i < count; ++i) {
-        if (!read(records.get())) {
+        if (!read(records)) {
             return false;
         }
-        db_next_row(records.get());
+        db_next_row(records);
     }
     return true;
 }
@@ -93,7 +93,7 @@ std::string cents_text(int64_t cents) {
 ReconciliationSummary run_reconciliation(const Session& session, const ReconciliationQuery& query) {
     ReconciliationSummary summary;
     DbConnection* db = session.payments_db.get();
-    const std::optional<std::string> staff = staff_name_filter(query.staff_text);
+    const std::optional<std::string>& staff = query.staff_name;
     const std::string& start = query.start_seconds;
     const std::string& end = query.end_seconds;
 

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,8 +23,8 @@ struct ReconciliationQuery {
     // The box texts themselves (refunds).
     std::string start_text;
     std::string end_text;
-    // Text of the staff choice (组合框1).
-    std::string staff_text;
+    // The cashier whose payments are summed; none for all staff.
+    std::optional<std::string> staff_name;
 };
 
 struct TakingsGroup {

@@ -17,6 +17,7 @@
 #include "chrome/qt_text.h"
 #include "chrome/report_view.h"
 #include "core/session.h"
+#include "staff/staff_choice.h"
 #include "export/list_export.h"
 #include "timeentry/time_range.h"
 
@@ -155,7 +156,7 @@ ReconciliationWindow* open_reconciliation(BillsPage* page) {
     query.end_seconds = check.range->end_seconds;
     query.start_text = page->start_box()->text().toStdString();
     query.end_text = page->end_box()->text().toStdString();
-    query.staff_text = page->staff_choice()->currentText().toStdString();
+    query.staff_name = staff_name_filter(page->staff_choice()->currentText().toStdString());
 
     ReconciliationSummary summary;
     // The worker gets its own copy of the session's values.

@@ -1,15 +1,45 @@
 #include "chrome/busy_work.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QEvent>
 #include <QEventLoop>
+#include <QPointer>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QWindow>
 #include <atomic>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace {
+
+// Waits running on the window thread (one inside another when a wait's
+// results open a window that waits again).
+int running_waits = 0;
+
+struct Deferred {
+    QPointer<QObject> context;
+    std::function<void()> action;
+};
+std::vector<Deferred>& deferred_actions() {
+    static std::vector<Deferred> actions;
+    return actions;
+}
+
+// Hands what waited for the end of the waits to the event loop, so that it
+// runs after the caller of the last wait has finished with its results.
+void release_deferred() {
+    std::vector<Deferred> actions = std::move(deferred_actions());
+    deferred_actions().clear();
+    for (Deferred& deferred : actions) {
+        if (deferred.context) {
+            QMetaObject::invokeMethod(deferred.context, std::move(deferred.action),
+                                      Qt::QueuedConnection);
+        }
+    }
+}
 
 bool is_user_input(QEvent::Type type) {
     switch (type) {
@@ -32,14 +62,17 @@ bool is_user_input(QEvent::Type type) {
     }
 }
 
-// Swallows input for every window but the wait dialog while the work runs.
+// Swallows input for every window but the wait dialog while the work runs,
+// and holds back the closing of any other window until it has ended: a
+// window deleted on close would be gone when the wait returns into it.
 class InputDropper : public QObject {
 public:
     explicit InputDropper(QWidget* dialog) : dialog_(dialog) { qApp->installEventFilter(this); }
     ~InputDropper() override { qApp->removeEventFilter(this); }
 
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (!is_user_input(event->type())) {
+        const bool close = event->type() == QEvent::Close;
+        if (!close && !is_user_input(event->type())) {
             return false;
         }
         auto* widget = qobject_cast<QWidget*>(watched);
@@ -50,6 +83,20 @@ public:
             window && dialog_->windowHandle() == window) {
             return false;
         }
+        if (close) {
+            if (!widget || !widget->isWindow()) {
+                return false;
+            }
+            // Refused now (an accepted close event goes on to close), done
+            // once the wait is over.
+            event->ignore();
+            QPointer<QWidget> target(widget);
+            when_not_busy(widget, [target] {
+                if (target) {
+                    target->close();
+                }
+            });
+        }
         return true;
     }
 
@@ -58,6 +105,18 @@ private:
 };
 
 }  // namespace
+
+bool busy_work_running() {
+    return running_waits > 0;
+}
+
+void when_not_busy(QObject* context, std::function<void()> action) {
+    if (running_waits == 0) {
+        action();
+        return;
+    }
+    deferred_actions().push_back({QPointer<QObject>(context), std::move(action)});
+}
 
 bool run_busy_work(QWidget* owner, const QString& text, const std::function<void()>& work,
                    const std::function<void()>& cancel) {
@@ -74,7 +133,6 @@ bool run_busy_work(QWidget* owner, const QString& text, const std::function<void
 
     QEventLoop loop;
     std::atomic<bool> done{false};
-    std::thread canceller;
     bool cancelled = false;
     if (cancel) {
         QObject::connect(&dialog, &QProgressDialog::canceled, &dialog, [&] {
@@ -86,10 +144,10 @@ bool run_busy_work(QWidget* owner, const QString& text, const std::function<void
             if (QPushButton* button = dialog.findChild<QPushButton*>()) {
                 button->setEnabled(false);
             }
-            // Stopping may need a connection of its own: not on this thread.
-            canceller = std::thread(cancel);
+            cancel();
         });
     }
+    ++running_waits;
     std::thread worker([&] {
         work();
         done = true;
@@ -102,10 +160,10 @@ bool run_busy_work(QWidget* owner, const QString& text, const std::function<void
         }
     }
     worker.join();
-    if (canceller.joinable()) {
-        canceller.join();
-    }
     dialog.reset();
+    if (--running_waits == 0) {
+        release_deferred();
+    }
     return !cancelled;
 }
 

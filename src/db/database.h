@@ -11,7 +11,10 @@
 // The client's thin layer over the MySQL client library. Every operation
 // fails quietly: a null connection or record set is the "0" handle, which
 // each operation accepts and answers with its failure result without
-// touching the network. Nothing throws and nothing is shown.
+// touching the network. Nothing throws and nothing is shown. The subsystems
+// reach the databases through db/db_access.h, which says what became of each
+// statement; the operations here serve the record sets it hands over and
+// statements written out by hand (tests, the demo data).
 //
 // Statements and values are UTF-8 here; the wire speaks GBK.
 
@@ -41,9 +44,10 @@ enum class DbOutcome {
 };
 
 // How a statement may be treated when the connection turns out to be gone.
-// Every kind reconnects (once, with the same account, character set and
-// "set names GBK"), so that the next statement finds a working connection;
-// only reads and idempotent writes are sent a second time.
+// Outside a transaction every kind reconnects (once, with the same account,
+// character set and "set names GBK"), so that the next statement finds a
+// working connection; only reads and idempotent writes are sent a second
+// time. Inside a transaction nothing reconnects.
 enum class DbStatementKind {
     read,
     // Never sent twice: it may have been applied before the connection went.
@@ -52,30 +56,18 @@ enum class DbStatementKind {
     idempotent_write,
 };
 
-// Sends a built statement like db_execute and says what became of it.
-DbOutcome db_run(DbConnection* connection, const Statement& statement, DbStatementKind kind);
-// The outcome of the last statement sent on the connection (by any of the
-// operations); unreachable for a null connection.
-DbOutcome db_last_outcome(const DbConnection* connection);
-
-// Stops the statement running on the connection, from any thread: a
-// "KILL QUERY" sent over a connection of its own. Until db_clear_cancel, every
-// later statement on the connection is cancelled without being sent, so work
-// in progress cannot go on with its next step.
+// Stops the statement running on the connection, from any thread, at once:
+// its socket is shut down, so the thread waiting for the answer returns even
+// from a server that stopped answering, and a "KILL QUERY" goes out on a
+// connection of its own from a thread nobody waits for. Until
+// db_clear_cancel, every later statement on the connection is cancelled
+// without being sent, so work in progress cannot go on with its next step.
 void db_cancel(DbConnection* connection);
 void db_clear_cancel(DbConnection* connection);
-// Statements between these two are applied together or not at all (the
-// server drops an open transaction whose connection goes).
-DbOutcome db_begin_transaction(DbConnection* connection);
-DbOutcome db_commit(DbConnection* connection);
-// Ends the connection's open transaction without applying it, also after a
-// cancel; when even that fails the connection is opened again, which makes
-// the server drop the transaction.
-void db_rollback(DbConnection* connection);
 bool db_cancel_requested(const DbConnection* connection);
 
 // A statement that reads (select, show, set) is re-run once after a lost
-// connection has been made again; any other one is not (see db_run).
+// connection has been made again; any other one is not.
 bool db_execute(DbConnection* connection, std::string_view statement);
 // Sends a built statement: each piece converted to GBK once and each quoted
 // value escaped for the connection. An empty statement, or one that is not

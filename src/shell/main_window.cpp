@@ -12,6 +12,7 @@
 #include "bills/bills_page.h"
 #include "bills/fee_rate_window.h"
 #include "chrome/form_controls.h"
+#include "chrome/busy_work.h"
 #include "chrome/global_hot_key.h"
 #include "chrome/picture_button.h"
 #include "chrome/report_view.h"
@@ -97,7 +98,10 @@ void MainWindow::register_hot_key() {
         return;
     }
     hot_key_ = new GlobalHotKey(QKeySequence(Qt::CTRL | Qt::Key_1), this);
-    connect(hot_key_, &GlobalHotKey::activated, this, &MainWindow::open_order_lookup);
+    // The key arrives as a queued call, also inside a wait: the lookup opens
+    // once the wait is over, never beside the work on the connection.
+    connect(hot_key_, &GlobalHotKey::activated, this,
+            [this] { when_not_busy(this, [this] { open_order_lookup(); }); });
 }
 
 void MainWindow::build_header(QWidget* frame) {
@@ -180,8 +184,15 @@ void MainWindow::open_fee_rates() {
 }
 
 void MainWindow::open_order_lookup() {
+    // A key pressed again while the lookup is open (or twice during a wait)
+    // brings no second one.
+    if (order_lookup_open_) {
+        return;
+    }
+    order_lookup_open_ = true;
     OrderLookupWindow window(this);
     window.exec();
+    order_lookup_open_ = false;
 }
 
 void MainWindow::open_support_link() {

@@ -57,4 +57,5 @@ private:
     QMenu* print_menu_ = nullptr;
     QMenu* refund_menu_ = nullptr;
     GlobalHotKey* hot_key_ = nullptr;
+    bool order_lookup_open_ = false;
 };

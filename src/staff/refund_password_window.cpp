@@ -9,7 +9,7 @@
 #include "chrome/prompts.h"
 #include "core/replacing_file.h"
 #include "core/session.h"
-#include "db/database.h"
+#include "db/db_access.h"
 #include "export/export_file_name.h"
 #include "export/save_dialog.h"
 #include "staff/refund_password.h"
@@ -68,8 +68,7 @@ void RefundPasswordWindow::generate() {
     const Statement update = refund_password_statement(password, session().shopid);
     DbOutcome stored = DbOutcome::unreachable;
     run_busy_work(this, QStringLiteral("正在保存..."), [&] {
-        stored = db ? db_run(db.get(), update, DbStatementKind::idempotent_write)
-                    : DbOutcome::unreachable;
+        stored = db_write(db.get(), update, DbStatementKind::idempotent_write).outcome;
     });
     if (stored == DbOutcome::outcome_unknown) {
         // The new password may be in force: the file keeps it, and a new

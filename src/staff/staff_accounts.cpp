@@ -2,7 +2,7 @@
 
 #include "core/credentials.h"
 #include "core/session.h"
-#include "db/database.h"
+#include "db/db_access.h"
 #include "db/schema.h"
 #include "staff/staff_statements.h"
 
@@ -32,86 +32,84 @@ std::string no_such_staff_message(std::string_view workid) {
 
 namespace {
 
-// Why a statement on the connection failed, for the page's message.
-template <typename Outcome>
-Outcome failure(DbConnection* db) {
-    switch (db_last_outcome(db)) {
+StaffOutcome failure(DbOutcome outcome) {
+    switch (outcome) {
         case DbOutcome::unreachable:
-            return Outcome::unreachable;
+        case DbOutcome::cancelled:
+            return StaffOutcome::unreachable;
         case DbOutcome::outcome_unknown:
-            return Outcome::unknown;
+            return StaffOutcome::unknown;
         default:
-            return Outcome::failed;
+            return StaffOutcome::refused;
     }
 }
 
 }  // namespace
 
-AddStaffOutcome add_staff_member(const Session& session, std::string_view workid,
-                                 std::string_view name, std::string_view password) {
+StaffOutcome add_staff_member(const Session& session, std::string_view workid,
+                              std::string_view name, std::string_view password) {
     DbConnection* db = session.payments_db.get();
     // Without a completed check a work id in use could be added again.
-    if (!db_execute(db, duplicate_check_statement(workid))) {
-        return failure<AddStaffOutcome>(db);
+    const DbRead check = db_read(db, duplicate_check_statement(workid));
+    if (!check.done()) {
+        return failure(check.outcome);
     }
-    RecordSetOwner records(db_store_result(db));
-    if (!records) {
-        return failure<AddStaffOutcome>(db);
-    }
+    RecordSet* records = check.rows.get();
     // The server's comparison ignores letter case and trailing blanks, the
     // program's does not. No row reads as an empty work id, so an empty box
     // counts as taken.
-    int64_t count = db_row_count(records.get());
+    int64_t count = db_row_count(records);
     bool taken = count == 0 && workid.empty();
     std::string found;
     for (int64_t i = 0; i < count && !taken; ++i) {
-        db_read_field(records.get(), schema::shop_sub_member::workid, found);
+        db_read_field(records, schema::shop_sub_member::workid, found);
         taken = found == workid;
-        db_next_row(records.get());
+        db_next_row(records);
     }
     if (taken) {
-        return AddStaffOutcome::duplicate;
+        return StaffOutcome::duplicate;
     }
-    const Statement assignments =
-        new_staff_assignments(md5_hex(password), name, session.shopid, session.shopname, workid);
-    return db_insert_record(db, schema::shop_sub_member::table, assignments)
-               ? AddStaffOutcome::added
-               : failure<AddStaffOutcome>(db);
+    Statement insert;
+    insert << "insert into " << schema::shop_sub_member::table << " set "
+           << new_staff_assignments(md5_hex(password), name, session.shopid, session.shopname,
+                                    workid);
+    const DbWrite added = db_write(db, insert);
+    return added.done() ? StaffOutcome::done : failure(added.outcome);
 }
 
-StaffChangeOutcome delete_staff_member(const Session& session, std::string_view workid) {
-    DbConnection* db = session.payments_db.get();
-    if (!db_execute(db, delete_staff_statement(workid, session.shopid))) {
-        return failure<StaffChangeOutcome>(db);
+StaffOutcome delete_staff_member(const Session& session, std::string_view workid) {
+    // Not sent twice: a second delete would find nothing and read as "no
+    // such member" although the first one removed it.
+    const DbWrite deleted =
+        db_write(session.payments_db.get(), delete_staff_statement(workid, session.shopid));
+    if (!deleted.done()) {
+        return failure(deleted.outcome);
     }
-    int64_t deleted = db_affected_rows(db);
-    if (deleted < 0) {
-        return failure<StaffChangeOutcome>(db);
-    }
-    return deleted > 0 ? StaffChangeOutcome::done : StaffChangeOutcome::no_such_member;
+    return deleted.affected_rows > 0 ? StaffOutcome::done : StaffOutcome::no_such_member;
 }
 
-StaffChangeOutcome reset_staff_password(const Session& session, std::string_view workid) {
+StaffOutcome reset_staff_password(const Session& session, std::string_view workid) {
     DbConnection* db = session.payments_db.get();
     const Statement condition = reset_password_condition(workid, session.shopid);
-    if (!db_update_record(db, schema::shop_sub_member::table,
-                          reset_password_assignment(kDefaultStaffPasswordDigest), condition)) {
-        return failure<StaffChangeOutcome>(db);
+    Statement update;
+    update << "update " << schema::shop_sub_member::table << " set "
+           << reset_password_assignment(kDefaultStaffPasswordDigest) << " where " << condition;
+    // Setting the default password twice gives the same row.
+    const DbWrite changed = db_write(db, update, DbStatementKind::idempotent_write);
+    if (!changed.done()) {
+        return failure(changed.outcome);
     }
-    int64_t changed = db_affected_rows(db);
-    if (changed < 0) {
-        return failure<StaffChangeOutcome>(db);
-    }
-    if (changed > 0) {
-        return StaffChangeOutcome::done;
+    if (changed.affected_rows > 0) {
+        return StaffOutcome::done;
     }
     // An update counts only the rows it changed: a member whose password was
     // the default already is still this shop's member.
-    RecordSetOwner member(db_find_records(db, schema::shop_sub_member::table,
-                                          schema::shop_sub_member::workid, condition, ""));
-    if (!member) {
-        return failure<StaffChangeOutcome>(db);
+    Statement find;
+    find << "select " << schema::shop_sub_member::workid << " from "
+         << schema::shop_sub_member::table << " where " << condition;
+    const DbRead member = db_read(db, find);
+    if (!member.done()) {
+        return failure(member.outcome);
     }
-    return db_row_count(member.get()) > 0 ? StaffChangeOutcome::done
-                                          : StaffChangeOutcome::no_such_member;
+    return db_row_count(member.rows.get()) > 0 ? StaffOutcome::done : StaffOutcome::no_such_member;
 }

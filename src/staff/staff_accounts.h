@@ -21,23 +21,20 @@ std::string staff_added_message(std::string_view workid, std::string_view name,
 std::string delete_staff_question(std::string_view workid);
 std::string password_reset_message(std::string_view workid);
 std::string no_such_staff_message(std::string_view workid);
-inline constexpr std::string_view kStaffServerUnreachableMessage =
-    "无法连接服务器，操作没有完成。请检查网络连接后再试。";
-inline constexpr std::string_view kStaffOutcomeUnknownMessage =
-    "与服务器的连接在操作时中断，无法确定操作是否已完成。请核对后再试。";
 
-// unreachable: the server could not be reached and nothing was changed;
-// unknown: the connection went while the change was on its way, so it may or
-// may not have been applied (it is never sent twice).
-enum class AddStaffOutcome { duplicate, added, failed, unreachable, unknown };
-// Refuses a work id that any shop's member has exactly (an empty one too);
-// otherwise stores the member with the MD5 digest of the password.
-AddStaffOutcome add_staff_member(const Session& session, std::string_view workid,
-                                 std::string_view name, std::string_view password);
+// What became of a change to the staff. unreachable: the server could not be
+// reached and nothing was changed; unknown: the connection went while the
+// change was on its way, so it may or may not have been applied (it is never
+// sent twice); refused: the server answered with an error, nothing changed.
+enum class StaffOutcome { done, duplicate, no_such_member, refused, unreachable, unknown };
 
-enum class StaffChangeOutcome { done, no_such_member, failed, unreachable, unknown };
+// Refuses a work id that any shop's member has exactly (an empty one too)
+// with duplicate; otherwise stores the member with the MD5 digest of the
+// password.
+StaffOutcome add_staff_member(const Session& session, std::string_view workid,
+                              std::string_view name, std::string_view password);
 // Removes the signed-in shop's member with the work id.
-StaffChangeOutcome delete_staff_member(const Session& session, std::string_view workid);
+StaffOutcome delete_staff_member(const Session& session, std::string_view workid);
 // Sets the password of the signed-in shop's member with the work id to the
 // default password.
-StaffChangeOutcome reset_staff_password(const Session& session, std::string_view workid);
+StaffOutcome reset_staff_password(const Session& session, std::string_view workid);

@@ -16,6 +16,46 @@ namespace {
 
 const QString kSavingText = QStringLiteral("正在保存...");
 
+enum class StaffChange { add, remove, reset_password };
+
+// The page's words for what became of a change: one table for the three
+// buttons.
+QString staff_message(StaffChange change, StaffOutcome outcome, const std::string& workid,
+                      const std::string& name = {}, const std::string& password = {}) {
+    switch (outcome) {
+        case StaffOutcome::done:
+            switch (change) {
+                case StaffChange::add:
+                    return QString::fromStdString(staff_added_message(workid, name, password));
+                case StaffChange::remove:
+                    return qtext(kStaffDeletedMessage);
+                case StaffChange::reset_password:
+                    return QString::fromStdString(password_reset_message(workid));
+            }
+            break;
+        case StaffOutcome::duplicate:
+            return qtext(kDuplicateWorkidMessage);
+        case StaffOutcome::no_such_member:
+            return QString::fromStdString(no_such_staff_message(workid));
+        case StaffOutcome::unreachable:
+            return QStringLiteral("无法连接服务器，操作没有完成。请检查网络连接后再试。");
+        case StaffOutcome::unknown:
+            return QStringLiteral(
+                "与服务器的连接在操作时中断，无法确定操作是否已完成。请核对后再试。");
+        case StaffOutcome::refused:
+            break;
+    }
+    switch (change) {
+        case StaffChange::add:
+            return QStringLiteral("新增失败：数据库未接受此员工，请稍后再试。");
+        case StaffChange::remove:
+            return QStringLiteral("删除失败：数据库未接受此操作，请稍后再试。");
+        case StaffChange::reset_password:
+            return QStringLiteral("重置失败：数据库未接受此操作，请稍后再试。");
+    }
+    return {};
+}
+
 }  // namespace
 
 StaffPage::StaffPage(QWidget* parent) : QWidget(parent) {
@@ -46,31 +86,15 @@ void StaffPage::add_member() {
     const std::string name = name_->text().toStdString();
     const std::string password = password_->text().toStdString();
     const Session shop = session();
-    AddStaffOutcome outcome = AddStaffOutcome::failed;
+    StaffOutcome outcome = StaffOutcome::refused;
     run_busy_work(this, kSavingText,
                   [&] { outcome = add_staff_member(shop, workid, name, password); });
-    switch (outcome) {
-        case AddStaffOutcome::duplicate:
-            show_message(this, qtext(kDuplicateWorkidMessage));
-            break;
-        case AddStaffOutcome::added:
-            show_message(this, QString::fromStdString(staff_added_message(
-                                   workid_->text().toStdString(), name_->text().toStdString(),
-                                   password_->text().toStdString())));
-            workid_->clear();
-            name_->clear();
-            password_->clear();
-            emit staff_changed();
-            break;
-        case AddStaffOutcome::unreachable:
-            show_message(this, qtext(kStaffServerUnreachableMessage));
-            break;
-        case AddStaffOutcome::unknown:
-            show_message(this, qtext(kStaffOutcomeUnknownMessage));
-            break;
-        case AddStaffOutcome::failed:
-            show_message(this, QStringLiteral("新增失败：数据库未接受此员工，请稍后再试。"));
-            break;
+    show_message(this, staff_message(StaffChange::add, outcome, workid, name, password));
+    if (outcome == StaffOutcome::done) {
+        workid_->clear();
+        name_->clear();
+        password_->clear();
+        emit staff_changed();
     }
 }
 
@@ -81,51 +105,23 @@ void StaffPage::delete_member() {
         return;
     }
     const Session shop = session();
-    StaffChangeOutcome outcome = StaffChangeOutcome::failed;
+    StaffOutcome outcome = StaffOutcome::refused;
     run_busy_work(this, kSavingText, [&] { outcome = delete_staff_member(shop, workid); });
-    switch (outcome) {
-        case StaffChangeOutcome::done:
-            show_message(this, qtext(kStaffDeletedMessage));
-            workid_->clear();
-            emit staff_changed();
-            break;
-        case StaffChangeOutcome::no_such_member:
-            show_message(this, QString::fromStdString(no_such_staff_message(workid)));
-            break;
-        case StaffChangeOutcome::unreachable:
-            show_message(this, qtext(kStaffServerUnreachableMessage));
-            break;
-        case StaffChangeOutcome::unknown:
-            show_message(this, qtext(kStaffOutcomeUnknownMessage));
-            break;
-        case StaffChangeOutcome::failed:
-            show_message(this, QStringLiteral("删除失败：数据库未接受此操作，请稍后再试。"));
-            break;
+    show_message(this, staff_message(StaffChange::remove, outcome, workid));
+    if (outcome == StaffOutcome::done) {
+        workid_->clear();
+        emit staff_changed();
     }
 }
 
 void StaffPage::reset_password() {
     const std::string workid = workid_->text().toStdString();
     const Session shop = session();
-    StaffChangeOutcome outcome = StaffChangeOutcome::failed;
+    StaffOutcome outcome = StaffOutcome::refused;
     run_busy_work(this, kSavingText, [&] { outcome = reset_staff_password(shop, workid); });
-    switch (outcome) {
-        case StaffChangeOutcome::done:
-            show_message(this, QString::fromStdString(password_reset_message(workid)));
-            workid_->clear();
-            break;
-        case StaffChangeOutcome::no_such_member:
-            show_message(this, QString::fromStdString(no_such_staff_message(workid)));
-            break;
-        case StaffChangeOutcome::unreachable:
-            show_message(this, qtext(kStaffServerUnreachableMessage));
-            break;
-        case StaffChangeOutcome::unknown:
-            show_message(this, qtext(kStaffOutcomeUnknownMessage));
-            break;
-        case StaffChangeOutcome::failed:
-            show_message(this, QStringLiteral("重置失败：数据库未接受此操作，请稍后再试。"));
-            break;
+    show_message(this, staff_message(StaffChange::reset_password, outcome, workid));
+    if (outcome == StaffOutcome::done) {
+        workid_->clear();
     }
 }
 

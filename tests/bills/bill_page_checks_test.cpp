@@ -139,9 +139,11 @@ TEST_F(BillPageChecks, a_rate_of_zero_in_sxf_ini_still_writes_zero) {
     control<QRadioButton>("单选框1")->setChecked(true);
     StatementLog log;
     query();
-    ASSERT_EQ(log.sent.size(), 2u);
-    EXPECT_TRUE(log.sent[1].starts_with("UPDATE qtx_shop_paylog SET sxf = ROUND(Money*0,2)"))
-        << log.sent[1];
+    ASSERT_EQ(log.sent.size(), 4u);
+    EXPECT_EQ(log.sent[1], "START TRANSACTION");
+    EXPECT_TRUE(log.sent[2].starts_with("UPDATE qtx_shop_paylog SET sxf = ROUND(Money*0,2)"))
+        << log.sent[2];
+    EXPECT_EQ(log.sent[3], "COMMIT");
     EXPECT_TRUE(prompts_.messages.empty());
     EXPECT_EQ(stored_fee("P1"), "0.00");
 }

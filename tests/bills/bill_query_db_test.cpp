@@ -8,6 +8,7 @@
 #include "core/number_text.h"
 #include "core/session.h"
 #include "db/database.h"
+#include "staff/staff_choice.h"
 #include "support/test_database.h"
 #include "timeentry/time_text.h"
 
@@ -97,7 +98,7 @@ protected:
         q.start_text = "2026-03-07 00:00:00";
         q.end_text = "2026-03-07 23:59:59";
         q.channel = channel;
-        q.staff_text = staff;
+        q.staff_name = staff_name_filter(staff);
         return run_bill_query(session_, q);
     }
 
@@ -680,7 +681,7 @@ TEST_F(BillQueryDb, only_seconds_texts_are_pasted_as_time_bounds) {
             q.start_seconds = start;
             q.end_seconds = kEnd;
             q.channel = Channel::alipay;
-            q.staff_text = "全部员工";
+            q.staff_name = std::nullopt;
             BillQueryResult r = run_bill_query(session_, q);
             EXPECT_FALSE(r.channel_missing);
             EXPECT_TRUE(r.rows.empty());
@@ -725,7 +726,7 @@ TEST_F(BillQueryDb, a_failed_listing_gives_no_rows_and_an_empty_total) {
     empty.start_seconds = "0000000001";
     empty.end_seconds = "0000000002";
     empty.channel = Channel::alipay;
-    empty.staff_text = "全部员工";
+    empty.staff_name = std::nullopt;
     EXPECT_FALSE(run_bill_query(session_, empty).listing_failed);
 }
 

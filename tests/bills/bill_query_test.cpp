@@ -294,7 +294,7 @@ TEST(BillQuery, a_payment_page_without_a_channel_asks_for_one) {
         q.page = page;
         q.start_seconds = "1";
         q.end_seconds = "2";
-        q.staff_text = "全部员工";
+        q.staff_name = std::nullopt;
         BillQueryResult r = run_bill_query(s, q);
         EXPECT_TRUE(r.channel_missing);
         EXPECT_TRUE(r.rows.empty());

@@ -5,6 +5,7 @@
 
 #include "bills/reconciliation.h"
 #include "core/session.h"
+#include "staff/staff_choice.h"
 #include "support/test_database.h"
 
 namespace {
@@ -96,7 +97,7 @@ protected:
         q.end_seconds = end;
         q.start_text = "2026-03-06 00:00:00";
         q.end_text = "2026-03-07 23:59:59";
-        q.staff_text = staff;
+        q.staff_name = staff_name_filter(staff);
         return run_reconciliation(session_, q);
     }
 
@@ -183,7 +184,7 @@ TEST_F(ReconciliationDb, one_day_is_charted_by_hour) {
     q.end_seconds = kEnd;
     q.start_text = "2026-03-07 00:00:00";
     q.end_text = "2026-03-07 23:59:59";
-    q.staff_text = "全部员工";
+    q.staff_name = std::nullopt;
     const ReconciliationSummary s = run_reconciliation(session_, q);
     ASSERT_FALSE(s.failed);
     EXPECT_EQ(s.bucket_seconds, 3600);

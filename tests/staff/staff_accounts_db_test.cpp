@@ -50,7 +50,7 @@ protected:
 TEST_F(StaffDb, adds_the_member_with_the_digest_of_the_password) {
     const std::string workid = unique_id("w");
     StatementLog log;
-    EXPECT_EQ(add_staff_member(session_, workid, "张三", "abc123"), AddStaffOutcome::added);
+    EXPECT_EQ(add_staff_member(session_, workid, "张三", "abc123"), StaffOutcome::done);
     EXPECT_EQ(log.sent, (std::vector<std::string>{
                             "select * from qtx_shop_sub_member where workid = '" + workid + "'",
                             "insert into qtx_shop_sub_member set passwd='" + md5_hex("abc123") +
@@ -63,7 +63,7 @@ TEST_F(StaffDb, adds_the_member_with_the_digest_of_the_password) {
               "张三|" + md5_hex("abc123") + "|" + shop_ + "|星河一号店");
 
     const std::string no_password = unique_id("w");
-    EXPECT_EQ(add_staff_member(session_, no_password, "李四", ""), AddStaffOutcome::added);
+    EXPECT_EQ(add_staff_member(session_, no_password, "李四", ""), StaffOutcome::done);
     EXPECT_EQ(password_of(shop_, no_password), "d41d8cd98f00b204e9800998ecf8427e");
 }
 
@@ -73,9 +73,9 @@ TEST_F(StaffDb, refuses_a_work_id_that_any_shop_uses_and_an_empty_one) {
     add_member(shop_, ours, "张三");
     add_member(other_shop_, theirs, "李四");
 
-    EXPECT_EQ(add_staff_member(session_, ours, "王五", "1"), AddStaffOutcome::duplicate);
-    EXPECT_EQ(add_staff_member(session_, theirs, "王五", "1"), AddStaffOutcome::duplicate);
-    EXPECT_EQ(add_staff_member(session_, "", "王五", "1"), AddStaffOutcome::duplicate);
+    EXPECT_EQ(add_staff_member(session_, ours, "王五", "1"), StaffOutcome::duplicate);
+    EXPECT_EQ(add_staff_member(session_, theirs, "王五", "1"), StaffOutcome::duplicate);
+    EXPECT_EQ(add_staff_member(session_, "", "王五", "1"), StaffOutcome::duplicate);
     EXPECT_EQ(member_count(shop_, ours), "1");
     EXPECT_EQ(member_count(shop_, theirs), "0");
     EXPECT_EQ(member_count(shop_, ""), "0");
@@ -88,14 +88,14 @@ TEST_F(StaffDb, deletes_only_a_member_of_this_shop) {
     add_member(other_shop_, theirs, "李四");
 
     StatementLog log;
-    EXPECT_EQ(delete_staff_member(session_, ours), StaffChangeOutcome::done);
+    EXPECT_EQ(delete_staff_member(session_, ours), StaffOutcome::done);
     EXPECT_EQ(log.sent.at(0), "DELETE  FROM qtx_shop_sub_member WHERE workid = '" + ours +
                                   "' AND shopid = '" + shop_ + "'");
     EXPECT_EQ(member_count(shop_, ours), "0");
 
-    EXPECT_EQ(delete_staff_member(session_, theirs), StaffChangeOutcome::no_such_member);
+    EXPECT_EQ(delete_staff_member(session_, theirs), StaffOutcome::no_such_member);
     EXPECT_EQ(member_count(other_shop_, theirs), "1");
-    EXPECT_EQ(delete_staff_member(session_, ours), StaffChangeOutcome::no_such_member);
+    EXPECT_EQ(delete_staff_member(session_, ours), StaffOutcome::no_such_member);
 }
 
 TEST_F(StaffDb, resets_the_password_of_a_member_of_this_shop_only) {
@@ -105,17 +105,17 @@ TEST_F(StaffDb, resets_the_password_of_a_member_of_this_shop_only) {
     add_member(other_shop_, theirs, "李四");
 
     StatementLog log;
-    EXPECT_EQ(reset_staff_password(session_, ours), StaffChangeOutcome::done);
+    EXPECT_EQ(reset_staff_password(session_, ours), StaffOutcome::done);
     EXPECT_EQ(log.sent.at(0), "update qtx_shop_sub_member set passwd='" +
                                   std::string(kDefaultStaffPasswordDigest) + "' where workid='" +
                                   ours + "' AND shopid = '" + shop_ + "'");
     EXPECT_EQ(password_of(shop_, ours), kDefaultStaffPasswordDigest);
     // Already the default: the row is unchanged but still this shop's member.
-    EXPECT_EQ(reset_staff_password(session_, ours), StaffChangeOutcome::done);
+    EXPECT_EQ(reset_staff_password(session_, ours), StaffOutcome::done);
 
-    EXPECT_EQ(reset_staff_password(session_, theirs), StaffChangeOutcome::no_such_member);
+    EXPECT_EQ(reset_staff_password(session_, theirs), StaffOutcome::no_such_member);
     EXPECT_EQ(password_of(other_shop_, theirs), "old");
-    EXPECT_EQ(reset_staff_password(session_, unique_id("w")), StaffChangeOutcome::no_such_member);
+    EXPECT_EQ(reset_staff_password(session_, unique_id("w")), StaffOutcome::no_such_member);
 }
 
 TEST_F(StaffDb, lists_the_shops_members_after_all_staff_in_result_order) {
@@ -147,13 +147,13 @@ TEST_F(StaffDb, a_connection_the_server_closed_is_opened_again_for_every_change)
     session_.payments_db = lend(lost.get());
 
     close_it();
-    EXPECT_EQ(add_staff_member(session_, added, "李四", "1"), AddStaffOutcome::added);
+    EXPECT_EQ(add_staff_member(session_, added, "李四", "1"), StaffOutcome::done);
     close_it();
-    EXPECT_EQ(reset_staff_password(session_, ours), StaffChangeOutcome::done);
+    EXPECT_EQ(reset_staff_password(session_, ours), StaffOutcome::done);
     close_it();
     EXPECT_EQ(staff_choice_entries(session_).size(), 3u);
     close_it();
-    EXPECT_EQ(delete_staff_member(session_, ours), StaffChangeOutcome::done);
+    EXPECT_EQ(delete_staff_member(session_, ours), StaffOutcome::done);
     EXPECT_EQ(member_count(shop_, ours), "0");
     EXPECT_EQ(member_count(shop_, added), "1");
 }
@@ -164,9 +164,9 @@ TEST_F(StaffDb, a_server_that_cannot_be_reached_fails_every_change_and_lists_all
     session_.payments_db.reset();
 
     EXPECT_EQ(add_staff_member(session_, unique_id("w"), "李四", "1"),
-              AddStaffOutcome::unreachable);
-    EXPECT_EQ(delete_staff_member(session_, ours), StaffChangeOutcome::unreachable);
-    EXPECT_EQ(reset_staff_password(session_, ours), StaffChangeOutcome::unreachable);
+              StaffOutcome::unreachable);
+    EXPECT_EQ(delete_staff_member(session_, ours), StaffOutcome::unreachable);
+    EXPECT_EQ(reset_staff_password(session_, ours), StaffOutcome::unreachable);
     EXPECT_EQ(staff_choice_entries(session_), std::vector<std::string>{"全部员工"});
     EXPECT_EQ(member_count(shop_, ours), "1");
     EXPECT_EQ(password_of(shop_, ours), "old");

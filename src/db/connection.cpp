@@ -1,0 +1,200 @@
+// Opening, reopening, closing and stopping connections.
+#include <sys/socket.h>
+
+#include <mutex>
+
+#include "core/detached_thread.h"
+#include "db/connection_state.h"
+#include "db/db_failure_report.h"
+
+namespace db_detail {
+
+namespace {
+
+std::once_flag library_once;
+
+// A KILL QUERY must not hold the cancelling thread when the server does not
+// answer either.
+constexpr unsigned int kKillTimeoutSeconds = 3;
+
+MYSQL* open_with_timeouts(const DbConnection& target, unsigned int connect_timeout,
+                          unsigned int read_write_timeout) {
+    std::call_once(library_once, [] { mysql_library_init(0, nullptr, nullptr); });
+    MYSQL* mysql = mysql_init(nullptr);
+    if (!mysql) {
+        return nullptr;
+    }
+    // The library must know the connection speaks GBK before the first byte
+    // is sent: its escaping depends on it, and "set names" alone does not
+    // tell it when the server does not report the change.
+    mysql_options(mysql, MYSQL_SET_CHARSET_NAME, "gbk");
+    my_bool reconnect = 0;
+    mysql_options(mysql, MYSQL_OPT_RECONNECT, &reconnect);
+    // Without them a host that does not answer holds the caller for the
+    // kernel's TCP time-out, and a server that stops answering for ever.
+    mysql_options(mysql, MYSQL_OPT_CONNECT_TIMEOUT, &connect_timeout);
+    mysql_options(mysql, MYSQL_OPT_READ_TIMEOUT, &read_write_timeout);
+    mysql_options(mysql, MYSQL_OPT_WRITE_TIMEOUT, &read_write_timeout);
+    if (!mysql_real_connect(mysql, target.host.c_str(), target.user.c_str(),
+                            target.password.c_str(), target.database.c_str(),
+                            static_cast<unsigned int>(target.port), nullptr, 0)) {
+        report_connect_failure(mysql, target.host, target.port, target.database);
+        mysql_close(mysql);
+        return nullptr;
+    }
+    return mysql;
+}
+
+// What a KILL QUERY needs, copied: the connection may be closed before the
+// kill is sent.
+struct KillTarget {
+    std::string host;
+    std::string user;
+    std::string password;
+    std::string database;
+    int port = 0;
+    unsigned long thread_id = 0;
+};
+
+void send_kill(const KillTarget& target) {
+    DbConnection account;
+    account.host = target.host;
+    account.user = target.user;
+    account.password = target.password;
+    account.database = target.database;
+    account.port = target.port;
+    MYSQL* killer = open_with_timeouts(account, kKillTimeoutSeconds, kKillTimeoutSeconds);
+    if (!killer) {
+        return;
+    }
+    const std::string kill = "KILL QUERY " + std::to_string(target.thread_id);
+    mysql_real_query(killer, kill.data(), kill.size());
+    mysql_close(killer);
+}
+
+}  // namespace
+
+MYSQL* open_mysql(const DbConnection& target) {
+    return open_with_timeouts(target, kDbConnectTimeoutSeconds, kDbReadWriteTimeoutSeconds);
+}
+
+void adopt_mysql(DbConnection& connection, MYSQL* mysql) {
+    std::lock_guard lock(connection.socket_mutex);
+    connection.mysql = mysql;
+    connection.result_pending = false;
+    connection.thread_id = mysql ? mysql_thread_id(mysql) : 0;
+    connection.socket = mysql ? static_cast<int>(mysql_get_socket(mysql)) : -1;
+}
+
+void drop_mysql(DbConnection& connection) {
+    std::lock_guard lock(connection.socket_mutex);
+    if (connection.mysql) {
+        mysql_close(connection.mysql);
+    }
+    connection.mysql = nullptr;
+    connection.result_pending = false;
+    connection.thread_id = 0;
+    connection.socket = -1;
+}
+
+bool connection_lost(unsigned int error) {
+    switch (error) {
+        case 2006:  // CR_SERVER_GONE_ERROR
+        case 2013:  // CR_SERVER_LOST
+        case 2055:  // CR_SERVER_LOST_EXTENDED
+        case 1927:  // ER_CONNECTION_KILLED
+        case 1053:  // ER_SERVER_SHUTDOWN
+        case 4031:  // ER_CLIENT_INTERACTION_TIMEOUT (MySQL 8)
+        case 2002:  // CR_CONNECTION_ERROR
+        case 2003:  // CR_CONN_HOST_ERROR
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool reopen(DbConnection& connection) {
+    drop_mysql(connection);
+    MYSQL* mysql = open_mysql(connection);
+    if (!mysql) {
+        return false;
+    }
+    static constexpr std::string_view set_names = "set names GBK";
+    if (mysql_real_query(mysql, set_names.data(), set_names.size()) != 0) {
+        mysql_close(mysql);
+        return false;
+    }
+    adopt_mysql(connection, mysql);
+    return true;
+}
+
+}  // namespace db_detail
+
+using namespace db_detail;
+
+DbConnection* db_connect(const std::string& host, const std::string& user,
+                         const std::string& password, const std::string& database, int port) {
+    auto* connection = new DbConnection;
+    connection->host = host;
+    connection->user = user;
+    connection->password = password;
+    connection->database = database;
+    connection->port = port;
+    MYSQL* mysql = open_mysql(*connection);
+    if (!mysql) {
+        delete connection;
+        return nullptr;
+    }
+    adopt_mysql(*connection, mysql);
+    return connection;
+}
+
+void db_close(DbConnection* connection) {
+    if (!connection) {
+        return;
+    }
+    {
+        std::lock_guard lock(connection->in_use);
+        drop_mysql(*connection);
+    }
+    delete connection;
+}
+
+void db_cancel(DbConnection* connection) {
+    if (!connection) {
+        return;
+    }
+    connection->cancel_requested = true;
+    KillTarget target;
+    {
+        std::lock_guard lock(connection->socket_mutex);
+        target.thread_id = connection->thread_id;
+        if (connection->socket >= 0) {
+            // The worker returns at once, also from a server that stopped
+            // answering; the statement's outcome is then judged as that of a
+            // lost connection (a write outside a transaction: unknown).
+            ::shutdown(connection->socket, SHUT_RDWR);
+        }
+    }
+    if (target.thread_id == 0) {
+        return;
+    }
+    // The server may go on with the statement until it notices: stop it
+    // there too, from a connection of its own and a thread nobody waits for.
+    target.host = connection->host;
+    target.user = connection->user;
+    target.password = connection->password;
+    target.database = connection->database;
+    target.port = connection->port;
+    start_detached_thread(0, [target] { send_kill(target); });
+}
+
+void db_clear_cancel(DbConnection* connection) {
+    if (connection) {
+        connection->cancel_requested = false;
+    }
+}
+
+bool db_cancel_requested(const DbConnection* connection) {
+    return connection && connection->cancel_requested;
+}
