@@ -192,7 +192,7 @@ void CouponStatsPage::run_query() {
     Session shop = session();
     bool mall_account_known = false;
     run_busy_work(this, QStringLiteral("正在查询..."),
-                  [&] { mall_account_known = lookup_mall_id(shop); });
+                  [&] { mall_account_known = lookup_mall_id(shop) == DbOutcome::done; });
     session().wxid = shop.wxid;
     QStringList failed;
     if (mall_account_known) {

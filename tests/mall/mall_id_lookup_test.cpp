@@ -16,17 +16,18 @@ TEST(MallIdLookup, reads_the_shops_mall_account_and_clears_it_when_there_is_none
     Session s;
     s.payments_db = lend(db.get());
     s.shopid = shop;
-    lookup_mall_id(s);
+    EXPECT_EQ(lookup_mall_id(s), DbOutcome::done);
     EXPECT_EQ(s.wxid, "77");
 
+    // No mall account is an answer; no connection is not.
     s.shopid = unique_id("nomall");
-    lookup_mall_id(s);
+    EXPECT_EQ(lookup_mall_id(s), DbOutcome::done);
     EXPECT_EQ(s.wxid, "");
 
     s.shopid = shop;
     s.payments_db = nullptr;
     s.wxid = "stale";
-    lookup_mall_id(s);
+    EXPECT_EQ(lookup_mall_id(s), DbOutcome::unreachable);
     EXPECT_EQ(s.wxid, "");
 
     run_sql(db.get(), "DELETE FROM qtx_shop_tools WHERE shopid = '" + shop + "'");
