@@ -2,6 +2,7 @@
 // after a lost connection, what is reported as of unknown outcome, and that
 // nothing reconnects inside a transaction.
 #include <cctype>
+#include <memory>
 #include <mutex>
 #include <optional>
 
@@ -15,7 +16,9 @@ namespace {
 
 std::atomic<bool> observer_set{false};
 std::mutex observer_mutex;
-std::function<void(std::string_view)> statement_observer;
+// Shared, so that it is called outside the lock: an observer may send a
+// statement of its own (a test that kills a connection between two).
+std::shared_ptr<const std::function<void(std::string_view)>> statement_observer;
 
 // Drops a result set that the previous statement left unread, so the next
 // statement is not refused as out of sync.
@@ -100,9 +103,13 @@ void notify_observer(std::string_view statement) {
     if (!observer_set.load(std::memory_order_acquire)) {
         return;
     }
-    std::lock_guard lock(observer_mutex);
-    if (statement_observer) {
-        statement_observer(statement);
+    std::shared_ptr<const std::function<void(std::string_view)>> observer;
+    {
+        std::lock_guard lock(observer_mutex);
+        observer = statement_observer;
+    }
+    if (observer) {
+        (*observer)(statement);
     }
 }
 
@@ -357,7 +364,10 @@ std::string db_quote(DbConnection* connection, std::string_view text) {
 }
 
 void db_set_statement_observer(std::function<void(std::string_view)> observer) {
+    const bool set = static_cast<bool>(observer);
     std::lock_guard lock(observer_mutex);
-    statement_observer = std::move(observer);
-    observer_set.store(static_cast<bool>(statement_observer), std::memory_order_release);
+    statement_observer =
+        set ? std::make_shared<const std::function<void(std::string_view)>>(std::move(observer))
+            : nullptr;
+    observer_set.store(set, std::memory_order_release);
 }

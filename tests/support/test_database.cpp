@@ -4,6 +4,10 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <thread>
 #include <cstdlib>
 
 #include "core/deploy_settings.h"
@@ -60,4 +64,37 @@ std::string query_text(DbConnection* db, std::string_view statement) {
     RecordSetOwner records(db_store_result(db));
     db_read_field(records.get(), 0, value);
     return value;
+}
+
+std::string connection_id(DbConnection* db) {
+    return query_text(db, "SELECT CONNECTION_ID()");
+}
+
+void run_admin_sql(const std::string& statements) {
+    const char* socket = std::getenv("XINGHE_TEST_DB_SOCKET");
+    const char* admin = std::getenv("XINGHE_TEST_DB_ADMIN");
+    ASSERT_TRUE(socket && admin) << "start the services first";
+    const std::string file = testing::TempDir() + "admin_" + unique_id("sql") + ".sql";
+    {
+        std::ofstream out(file, std::ios::binary);
+        out << statements << ";\n";
+    }
+    const std::string command = std::string("mariadb --no-defaults --socket='") + socket +
+                                "' -u '" + admin + "' < '" + file + "'";
+    const int status = std::system(command.c_str());
+    std::remove(file.c_str());
+    ASSERT_EQ(status, 0) << statements;
+}
+
+bool wait_until_waiting_for_lock(DbConnection* watcher, const std::string& id) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < until) {
+        const std::string state = query_text(
+            watcher, "SELECT STATE FROM information_schema.PROCESSLIST WHERE ID = " + id);
+        if (state.find("lock") != std::string::npos) {
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,13 +27,19 @@ void run_sql(DbConnection* db, std::string_view statement);
 class StatementLog {
 public:
     StatementLog() {
-        db_set_statement_observer([this](std::string_view s) { sent.emplace_back(s); });
+        db_set_statement_observer([this](std::string_view s) {
+            std::lock_guard lock(mutex_);
+            sent.emplace_back(s);
+        });
     }
     ~StatementLog() { db_set_statement_observer({}); }
     StatementLog(const StatementLog&) = delete;
     StatementLog& operator=(const StatementLog&) = delete;
 
     std::vector<std::string> sent;
+
+private:
+    std::mutex mutex_;
 };
 
 // Stops, starts or restarts the test MariaDB server on its data folder and
@@ -46,3 +53,16 @@ std::shared_ptr<DbConnection> lend(DbConnection* db);
 
 // The first column of the first row of a query, as text ("" when none).
 std::string query_text(DbConnection* db, std::string_view statement);
+
+// The server's id of the connection's session (the target of KILL).
+std::string connection_id(DbConnection* db);
+
+// Runs statements as the test server's administrator, over its socket with
+// the mariadb client (accounts and grants that the client's own accounts
+// cannot change); the test fails when they are refused.
+void run_admin_sql(const std::string& statements);
+
+// Waits, at most ten seconds, until the session with the id is waiting for a
+// lock that another session holds; watcher is a connection of the same
+// account. False when it never does.
+bool wait_until_waiting_for_lock(DbConnection* watcher, const std::string& id);
