@@ -3,7 +3,7 @@
 #include "core/credentials.h"
 #include "core/deploy_settings.h"
 #include "core/session.h"
-#include "db/database.h"
+#include "db/db_access.h"
 #include "db/db_accounts.h"
 #include "db/schema.h"
 #include "login/login_statements.h"
@@ -29,7 +29,7 @@ bool connect_payments_db(Session& session, const DeploySettings& settings) {
     if (!session.payments_db) {
         return false;
     }
-    db_set_names_gbk(session.payments_db.get());
+    db_set_names(session.payments_db.get());
     return true;
 }
 
@@ -47,15 +47,18 @@ SignInOutcome sign_in(Session& session, const DeploySettings& settings, const st
         return SignInOutcome::ServerUnreachable;
     }
     namespace member = schema::shop_member;
-    DbConnection* db = session.payments_db.get();
-    db_execute(db, sign_in_statement(user));
-    RecordSetOwner account(db_store_result(db));
+    const DbRead account = db_read(session.payments_db.get(), sign_in_statement(user));
+    if (!account.done()) {
+        // A refused statement or a lost connection says nothing about the
+        // password: never "wrong credentials".
+        return SignInOutcome::ServerUnreachable;
+    }
     std::string stored_user;
     std::string stored_digest;
-    db_read_field(account.get(), member::user, stored_user);
-    db_read_field(account.get(), member::passwd, stored_digest);
-    db_read_field(account.get(), member::shopname, session.shopname);
-    db_read_field(account.get(), member::shopid, session.shopid);
+    db_read_field(account.rows.get(), member::user, stored_user);
+    db_read_field(account.rows.get(), member::passwd, stored_digest);
+    db_read_field(account.rows.get(), member::shopname, session.shopname);
+    db_read_field(account.rows.get(), member::shopid, session.shopid);
 
     // The server may find the row in another letter case; only the exact
     // name signs in.
