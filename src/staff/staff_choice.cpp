@@ -1,7 +1,7 @@
 #include "staff/staff_choice.h"
 
 #include "core/session.h"
-#include "db/database.h"
+#include "db/db_access.h"
 #include "db/schema.h"
 #include "staff/staff_statements.h"
 
@@ -20,24 +20,21 @@ StaffChoiceRead read_staff_choice(const Session& session) {
     namespace member = schema::shop_sub_member;
     StaffChoiceRead choice;
     choice.entries.emplace_back(kAllStaffEntry);
-    DbConnection* db = session.payments_db.get();
-    if (!db_execute(db, staff_choice_statement(session.shopid))) {
+    const DbRead read = db_read(session.payments_db.get(), staff_choice_statement(session.shopid));
+    if (!read.done()) {
         return choice;
     }
-    RecordSetOwner records(db_store_result(db));
-    if (!records) {
-        return choice;
-    }
+    RecordSet* records = read.rows.get();
     choice.read = true;
-    int64_t count = db_row_count(records.get());
+    int64_t count = db_row_count(records);
     choice.entries.reserve(static_cast<size_t>(count) + 1);
     std::string name;
     std::string workid;
     for (int64_t i = 0; i < count; ++i) {
-        db_read_field(records.get(), member::name, name);
-        db_read_field(records.get(), member::workid, workid);
+        db_read_field(records, member::name, name);
+        db_read_field(records, member::workid, workid);
         choice.entries.push_back(name + " " + workid);
-        db_next_row(records.get());
+        db_next_row(records);
     }
     return choice;
 }

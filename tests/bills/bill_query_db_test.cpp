@@ -83,6 +83,23 @@ protected:
                     p.shouxufei + ",'" + p.chengdan + "')");
     }
 
+    // Alipay payments of 100.00 by 张三 numbered 0 to count - 1.
+    void add_many_payments(int count) {
+        std::string values;
+        for (int i = 0; i < count; ++i) {
+            values += (i ? ",('" : "('") + shop_ + "','" + order(std::to_string(i)) +
+                      "','支付宝',100.00," + std::to_string(kInside + i) + ",'已支付','张三')";
+        }
+        run_sql(db_.get(),
+                "INSERT INTO qtx_shop_paylog (Shopid, Shoppayid, Payclass, Money, Time, status, "
+                "Name) VALUES " +
+                    values);
+    }
+    std::string fees_stored() {
+        return query_text(db_.get(), "SELECT COUNT(sxf) FROM qtx_shop_paylog WHERE Shopid = '" +
+                                         shop_ + "'");
+    }
+
     std::string stored_fee(const std::string& id, const std::string& shop = {}) {
         return query_text(db_.get(), "SELECT sxf FROM qtx_shop_paylog WHERE Shopid = '" +
                                          (shop.empty() ? shop_ : shop) + "' AND Shoppayid = '" +
@@ -584,15 +601,7 @@ TEST_F(BillQueryDb, rates_of_zero_write_fees_of_zero) {
 
 TEST_F(BillQueryDb, many_payments_get_their_fees_in_a_few_statements) {
     const int count = 2500;
-    std::string values;
-    for (int i = 0; i < count; ++i) {
-        values += (i ? ",('" : "('") + shop_ + "','" + order(std::to_string(i)) +
-                  "','支付宝',100.00," + std::to_string(kInside + i) + ",'已支付','张三')";
-    }
-    run_sql(db_.get(),
-            "INSERT INTO qtx_shop_paylog (Shopid, Shoppayid, Payclass, Money, Time, status, Name) "
-            "VALUES " +
-                values);
+    add_many_payments(count);
     add_payment({"7", "支付宝", "100.00", "已支付", "张三", "0001", kInside, "9.99"}, other_shop_);
 
     {
@@ -710,6 +719,79 @@ TEST_F(BillQueryDb, a_listing_on_a_connection_the_server_closed_runs_on_a_new_on
     run_sql(db_.get(), "KILL " + query_text(lost.get(), "SELECT CONNECTION_ID()"));
     EXPECT_EQ(query(BillPage::paid, Channel::alipay, "张三 0001").fee_pass,
               FeePassOutcome::written);
+}
+
+TEST_F(BillQueryDb, a_fee_pass_whose_connection_is_killed_between_batches_stores_no_fee) {
+    add_many_payments(2500);
+    DbConnectionOwner client = connect_payments_db();
+    ASSERT_NE(client, nullptr);
+    session_.payments_db = lend(client.get());
+    const std::string id = connection_id(client.get());
+    int updates = 0;
+    db_set_statement_observer([&](std::string_view s) {
+        if (s.starts_with("UPDATE") && ++updates == 2) {
+            run_sql(db_.get(), "KILL CONNECTION " + id);
+        }
+    });
+    const BillQueryResult broken = query(BillPage::paid, Channel::alipay, "张三 0001");
+    db_set_statement_observer({});
+    EXPECT_EQ(broken.fee_pass, FeePassOutcome::not_written);
+    EXPECT_EQ(updates, 2) << "no batch went out on a new connection after the loss";
+    EXPECT_EQ(fees_stored(), "0");
+
+    EXPECT_EQ(query(BillPage::paid, Channel::alipay, "张三 0001").fee_pass,
+              FeePassOutcome::written);
+    EXPECT_EQ(fees_stored(), "2500");
+}
+
+TEST_F(BillQueryDb, a_fee_pass_meeting_rows_another_transaction_holds_is_rolled_back) {
+    add_many_payments(3);
+    DbConnectionOwner holder = connect_payments_db();
+    run_sql(holder.get(), "START TRANSACTION");
+    run_sql(holder.get(), "SELECT * FROM qtx_shop_paylog WHERE Shoppayid = '" + order("2") +
+                              "' FOR UPDATE");
+    run_sql(db_.get(), "SET SESSION innodb_lock_wait_timeout = 1");
+    for (const char* staff : {"全部员工", "张三 0001"}) {
+        SCOPED_TRACE(staff);
+        EXPECT_EQ(query(BillPage::paid, Channel::alipay, staff).fee_pass,
+                  FeePassOutcome::rows_locked);
+        EXPECT_EQ(fees_stored(), "0");
+    }
+    run_sql(holder.get(), "ROLLBACK");
+    EXPECT_EQ(query(BillPage::paid, Channel::alipay).fee_pass, FeePassOutcome::written);
+    EXPECT_EQ(fees_stored(), "3");
+}
+
+TEST_F(BillQueryDb, a_refused_fee_update_rolls_the_pass_back_and_names_its_orders) {
+    // The fee of the largest amount at this rate does not fit its column.
+    add_many_payments(1001);
+    run_sql(db_.get(), "UPDATE qtx_shop_paylog SET Money = 9999999999.99 WHERE Shoppayid = '" +
+                           order("1000") + "'");
+    session_.fee_rate_zhifubao = 500.0f;
+    for (const char* staff : {"全部员工", "张三 0001"}) {
+        SCOPED_TRACE(staff);
+        const BillQueryResult r = query(BillPage::paid, Channel::alipay, staff);
+        EXPECT_EQ(r.fee_pass, FeePassOutcome::refused);
+        EXPECT_NE(r.refused_fees.server_error, 0u);
+        EXPECT_EQ(fees_stored(), "0") << "the batches before the refused one are rolled back";
+        const std::string message = refused_fees_message(r.refused_fees);
+        EXPECT_TRUE(message.starts_with("手续费未能写入：服务器拒绝写入订单 ")) << message;
+        EXPECT_NE(message.find("本次查询的手续费都没有写入"), std::string::npos) << message;
+    }
+    // The cashier's pass names the batch that holds the refused payment.
+    const BillQueryResult r = query(BillPage::paid, Channel::alipay, "张三 0001");
+    const std::vector<std::string> in_order = [&] {
+        std::vector<std::string> ids;
+        for (const BillRow& row : r.rows) {
+            ids.push_back(row.at(2));
+        }
+        return ids;
+    }();
+    const auto refused_at =
+        std::find(in_order.begin(), in_order.end(), r.refused_fees.first_order) - in_order.begin();
+    const auto huge_at = std::find(in_order.begin(), in_order.end(), order("1000")) - in_order.begin();
+    EXPECT_LE(refused_at, huge_at);
+    EXPECT_LT(huge_at, refused_at + static_cast<long>(r.refused_fees.orders));
 }
 
 TEST_F(BillQueryDb, a_failed_listing_gives_no_rows_and_an_empty_total) {

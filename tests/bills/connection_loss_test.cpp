@@ -1,7 +1,9 @@
 // The bill page over a day at the counter: the server restarts, stops, or a
 // query is stopped by the user. Restarts the test server: run alone.
 #include <gtest/gtest.h>
+#include <signal.h>
 
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressDialog>
@@ -9,8 +11,10 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 
 #include "bills/bill_query.h"
 #include "chrome/report_view.h"
@@ -37,6 +41,23 @@ protected:
         control<QRadioButton>("单选框3")->setChecked(true);
     }
     void query() { QTest::mouseClick(control<QPushButton>("按钮19"), Qt::LeftButton); }
+    // Clicks 取消 in the wait dialog on show.
+    static void click_cancel() {
+        QProgressDialog* dialog = nullptr;
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (!dialog) {
+                dialog = qobject_cast<QProgressDialog*>(top);
+            }
+            if (!dialog) {
+                dialog = top->findChild<QProgressDialog*>("BusyWorkDialog");
+            }
+        }
+        ASSERT_NE(dialog, nullptr);
+        auto* cancel = dialog->findChild<QPushButton*>();
+        ASSERT_NE(cancel, nullptr);
+        EXPECT_EQ(cancel->text(), "取消");
+        QTest::mouseClick(cancel, Qt::LeftButton);
+    }
     int listed() { return control<ReportView>("超级列表框1")->rows()->rowCount(); }
 };
 
@@ -74,21 +95,8 @@ TEST_F(ConnectionLossTest, cancel_stops_a_slow_query_within_a_second_and_keeps_t
     run_sql(locker.get(), "LOCK TABLES qtx_shop_paylog WRITE");
     std::chrono::steady_clock::time_point cancelled_at;
     QTimer::singleShot(1500, [&] {
-        auto* dialog = qApp->findChild<QProgressDialog*>("BusyWorkDialog");
-        for (QWidget* top : QApplication::topLevelWidgets()) {
-            if (!dialog) {
-                dialog = top->findChild<QProgressDialog*>("BusyWorkDialog");
-            }
-            if (!dialog) {
-                dialog = qobject_cast<QProgressDialog*>(top);
-            }
-        }
-        ASSERT_NE(dialog, nullptr);
-        auto* cancel = dialog->findChild<QPushButton*>();
-        ASSERT_NE(cancel, nullptr);
-        EXPECT_EQ(cancel->text(), "取消");
         cancelled_at = std::chrono::steady_clock::now();
-        QTest::mouseClick(cancel, Qt::LeftButton);
+        click_cancel();
     });
     query();
     const auto took = std::chrono::steady_clock::now() - cancelled_at;
@@ -96,6 +104,69 @@ TEST_F(ConnectionLossTest, cancel_stops_a_slow_query_within_a_second_and_keeps_t
     EXPECT_LT(took, std::chrono::seconds(1));
     EXPECT_EQ(listed(), 1);
     EXPECT_EQ(control<QLabel>("标签2")->text(), total);
+    EXPECT_TRUE(prompts_.message_texts().isEmpty());
+    query();
+    EXPECT_EQ(listed(), 1);
+}
+
+// Stops the test server's process as a hung host would, and lets it go on
+// when it goes out of scope.
+class StoppedServer {
+public:
+    StoppedServer() {
+        const char* state = std::getenv("XINGHE_TEST_SERVICES");
+        EXPECT_NE(state, nullptr);
+        std::ifstream pid_file(std::string(state ? state : "") + "/db/mariadbd.pid");
+        pid_file >> pid_;
+        EXPECT_GT(pid_, 0);
+    }
+    ~StoppedServer() { go_on(); }
+    void stop() {
+        if (pid_ > 0 && ::kill(pid_, SIGSTOP) == 0) {
+            stopped_ = true;
+        }
+    }
+    void go_on() {
+        if (stopped_) {
+            ::kill(pid_, SIGCONT);
+            stopped_ = false;
+        }
+    }
+
+private:
+    pid_t pid_ = 0;
+    bool stopped_ = false;
+};
+
+TEST_F(ConnectionLossTest, cancel_returns_at_once_from_a_server_that_stopped_answering) {
+    query();
+    ASSERT_EQ(listed(), 1);
+    DbConnectionOwner locker(connect_payments_db());
+    run_sql(locker.get(), "LOCK TABLES qtx_shop_paylog WRITE");
+    StoppedServer server;
+    // How long the window thread went without running its timers.
+    QElapsedTimer since_tick;
+    qint64 longest_gap = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        longest_gap = std::max(longest_gap, since_tick.restart());
+    });
+    std::chrono::steady_clock::time_point cancelled_at;
+    QTimer::singleShot(600, [&] { server.stop(); });
+    QTimer::singleShot(900, [&] {
+        cancelled_at = std::chrono::steady_clock::now();
+        click_cancel();
+    });
+    since_tick.start();
+    ticker.start(10);
+    query();
+    const auto took = std::chrono::steady_clock::now() - cancelled_at;
+    ticker.stop();
+    server.go_on();
+    run_sql(locker.get(), "UNLOCK TABLES");
+    EXPECT_LT(took, std::chrono::seconds(2));
+    EXPECT_LT(longest_gap, 100);
+    EXPECT_EQ(listed(), 1);
     EXPECT_TRUE(prompts_.message_texts().isEmpty());
     query();
     EXPECT_EQ(listed(), 1);

@@ -33,11 +33,12 @@ protected:
                          ", 0)");
     }
     std::string rows() { return query_text(watcher_.get(), "SELECT COUNT(*) FROM " + table_); }
-    // Kills the session of db_ once it waits for the table lock held by the
-    // watcher.
-    void kill_when_waiting(const std::string& id) {
+    // Kills the session whose statement on the test's table waits for the
+    // table lock held by the watcher.
+    void kill_when_waiting(std::string_view table) {
         DbConnectionOwner killer = connect_payments_db();
-        ASSERT_TRUE(wait_until_waiting_for_lock(killer.get(), id));
+        const std::string id = session_waiting_for_lock(killer.get(), table);
+        ASSERT_FALSE(id.empty());
         run_sql(killer.get(), "KILL CONNECTION " + id);
     }
 
@@ -128,9 +129,8 @@ TEST_F(DbAccess, rows_held_by_another_transaction_roll_back_and_an_idempotent_pa
 
 TEST_F(DbAccess, a_write_whose_answer_is_lost_is_of_unknown_outcome_and_never_sent_again) {
     run_sql(watcher_.get(), "LOCK TABLES " + table_ + " READ");
-    const std::string id = connection_id(db_.get());
     StatementLog log;
-    std::thread killer([&] { kill_when_waiting(id); });
+    std::thread killer([&] { kill_when_waiting(table_); });
     const DbWrite write = db_write(db_.get(), insert(1));
     killer.join();
     run_sql(watcher_.get(), "UNLOCK TABLES");
@@ -146,21 +146,10 @@ TEST_F(DbAccess, an_idempotent_write_is_done_only_when_its_resend_answered) {
         SCOPED_TRACE(losses);
         run_sql(watcher_.get(), "LOCK TABLES " + table_ + " READ");
         std::thread killer([&] {
-            DbConnectionOwner watcher = connect_payments_db();
+            // Each loss kills the session the delete waits on; the resend
+            // goes out on a new one.
             for (int i = 0; i < losses; ++i) {
-                // The resend goes out on a new session, with a new id.
-                std::string id;
-                for (int tries = 0; tries < 500 && id.empty(); ++tries) {
-                    id = query_text(watcher.get(),
-                                    "SELECT ID FROM information_schema.PROCESSLIST WHERE INFO "
-                                    "LIKE 'DELETE FROM " +
-                                        table_ + "%' AND STATE LIKE '%lock%'");
-                    if (id.empty()) {
-                        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-                    }
-                }
-                ASSERT_FALSE(id.empty());
-                run_sql(watcher.get(), "KILL CONNECTION " + id);
+                kill_when_waiting(table_);
             }
             if (losses == 1) {
                 // Let the resend through once the first answer was lost.

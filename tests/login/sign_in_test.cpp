@@ -82,4 +82,21 @@ TEST_F(SignInTest, an_unreachable_server_says_so_instead_of_wrong_credentials) {
     EXPECT_EQ(session_.payments_db, nullptr);
 }
 
+TEST_F(SignInTest, a_refused_account_query_is_a_server_failure_not_wrong_credentials) {
+    // An account that may connect but not read the shop accounts.
+    const std::string account = unique_id("nosel");
+    run_admin_sql("CREATE USER '" + account + "'@'%' IDENTIFIED BY 'pw'; GRANT SELECT ON " +
+                  "xinghe.qtx_shop_tools TO '" + account + "'@'%'");
+    const DeploySettings settings = load_deploy_settings();
+    DbConnectionOwner limited(db_connect(settings.db_host, account, "pw", "xinghe",
+                                         settings.db_port));
+    ASSERT_NE(limited, nullptr);
+    session_.payments_db = lend(limited.get());
+    const SignInOutcome outcome = attempt(shop_->user, "秘密pw");
+    limited.reset();
+    run_admin_sql("DROP USER '" + account + "'@'%'");
+    EXPECT_EQ(outcome, SignInOutcome::ServerUnreachable);
+    EXPECT_EQ(sign_in_message(outcome), "服务器连接异常！");
+}
+
 }  // namespace

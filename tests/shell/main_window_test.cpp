@@ -12,7 +12,12 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <QPointer>
+#include <mutex>
+#include <string_view>
+#include <vector>
 
+#include "chrome/global_hot_key.h"
 #include "chrome/picture_button.h"
 #include "core/program.h"
 #include "core/session.h"
@@ -149,6 +154,114 @@ TEST_F(MainWindowTest, ctrl_1_opens_the_order_lookup_window) {
     });
     QTest::keyClick(window, Qt::Key_1, Qt::ControlModifier);
     EXPECT_TRUE(opened);
+}
+
+// A listing that waits for a lock held by a connection of the test.
+class SlowListing {
+public:
+    SlowListing() : locker_(connect_payments_db()) {
+        run_sql(locker_.get(), "LOCK TABLES qtx_shop_paylog WRITE");
+    }
+    ~SlowListing() { release(); }
+    void release() {
+        if (locked_) {
+            run_sql(locker_.get(), "UNLOCK TABLES");
+            locked_ = false;
+        }
+    }
+
+private:
+    DbConnectionOwner locker_;
+    bool locked_ = true;
+};
+
+// The statements sent, readable on the window thread while workers send.
+class SentStatements {
+public:
+    SentStatements() {
+        db_set_statement_observer([this](std::string_view s) {
+            std::lock_guard lock(mutex_);
+            sent_.emplace_back(s);
+        });
+    }
+    ~SentStatements() { db_set_statement_observer({}); }
+    // The index of the first statement holding text; -1 when none does.
+    long first_with(std::string_view text) {
+        std::lock_guard lock(mutex_);
+        for (size_t i = 0; i < sent_.size(); ++i) {
+            if (sent_[i].find(text) != std::string::npos) {
+                return static_cast<long>(i);
+            }
+        }
+        return -1;
+    }
+
+private:
+    std::mutex mutex_;
+    std::vector<std::string> sent_;
+};
+
+TEST_F(MainWindowTest, ctrl_1_during_a_slow_listing_opens_the_lookup_once_the_listing_is_over) {
+    MainWindow* window = main_window();
+    control<QLineEdit>("开始时间框")->setText("2026-03-07 00:00:00");
+    control<QLineEdit>("结束时间框")->setText("2026-03-07 23:59:59");
+    control<QRadioButton>("单选框3")->setChecked(true);
+    SlowListing slow;
+    SentStatements sent;
+    bool listing_over = false;
+    bool opened = false;
+    bool opened_during_listing = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        auto* lookup = qobject_cast<OrderLookupWindow*>(QApplication::activeModalWidget());
+        if (!lookup) {
+            return;
+        }
+        opened = true;
+        opened_during_listing = opened_during_listing || !listing_over;
+        // Closed once it has looked up the mall account.
+        if (sent.first_with("FROM qtx_shop_tools") >= 0) {
+            lookup->reject();
+        }
+    });
+    watch.start(20);
+    // The key as the X server delivers it: a queued call, not an input event.
+    QTimer::singleShot(300, [&] { emit window->findChild<GlobalHotKey*>()->activated(); });
+    QTimer::singleShot(900, [&] { slow.release(); });
+    QTest::mouseClick(control<QPushButton>("按钮19"), Qt::LeftButton);
+    listing_over = true;
+    for (int i = 0; i < 250 && !(opened && !QApplication::activeModalWidget()); ++i) {
+        QTest::qWait(20);
+    }
+    EXPECT_TRUE(opened);
+    EXPECT_FALSE(opened_during_listing);
+    const long listing = sent.first_with("FROM qtx_shop_paylog");
+    const long mall_account = sent.first_with("FROM qtx_shop_tools");
+    ASSERT_GE(listing, 0);
+    EXPECT_GT(mall_account, listing);
+}
+
+TEST_F(MainWindowTest, closing_it_during_a_slow_listing_closes_it_once_the_listing_is_over) {
+    QPointer<MainWindow> window = main_window();
+    control<QLineEdit>("开始时间框")->setText("2026-03-07 00:00:00");
+    control<QLineEdit>("结束时间框")->setText("2026-03-07 23:59:59");
+    control<QRadioButton>("单选框3")->setChecked(true);
+    SlowListing slow;
+    bool alive_during_listing = false;
+    // Before the wait dialog shows, as a quick Alt+F4 would.
+    QTimer::singleShot(100, [&] { window->close(); });
+    QTimer::singleShot(700, [&] {
+        alive_during_listing = window && window->isVisible();
+        slow.release();
+    });
+    QTest::mouseClick(control<QPushButton>("按钮19"), Qt::LeftButton);
+    EXPECT_TRUE(alive_during_listing);
+    for (int i = 0; i < 250 && window; ++i) {
+        QTest::qWait(20);
+    }
+    EXPECT_TRUE(window.isNull()) << "closed once the wait was over";
+    window_ = nullptr;
+    EXPECT_EQ(session().payments_db, nullptr);
 }
 
 TEST_F(MainWindowTest, closing_it_closes_paymentsdb) {

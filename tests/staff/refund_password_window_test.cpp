@@ -6,9 +6,11 @@
 #include <QPushButton>
 #include <QTest>
 #include <filesystem>
+#include <thread>
 
 #include "core/session.h"
 #include "core/text_encoding.h"
+#include "staff/refund_password.h"
 #include "support/signed_in_window.h"
 #include "support/test_database.h"
 
@@ -55,6 +57,32 @@ TEST_F(RefundPasswordWindowTest, a_connection_the_server_closed_is_opened_again_
     const std::string bytes = run_dir_.read("refund.txt");
     ASSERT_GE(bytes.size(), 6u);
     EXPECT_EQ(bytes.substr(bytes.size() - 6), stored_password());
+}
+
+TEST_F(RefundPasswordWindowTest, an_update_lost_on_the_way_twice_keeps_the_new_file) {
+    run_dir_.write("refund.txt", "the password before");
+    // The update waits for the lock held here; its connection is killed, and
+    // so is that of its one resend.
+    DbConnectionOwner holder = connect_payments_db();
+    run_sql(holder.get(), "LOCK TABLES qtx_shop_member READ");
+    std::thread killer([&] {
+        DbConnectionOwner watcher = connect_payments_db();
+        for (int loss = 0; loss < 2; ++loss) {
+            const std::string id = session_waiting_for_lock(watcher.get(), shop_->shopid);
+            ASSERT_FALSE(id.empty());
+            run_sql(watcher.get(), "KILL CONNECTION " + id);
+        }
+    });
+    RefundPasswordWindow window;
+    get_password(window, QString::fromStdString(run_dir_.file("refund")));
+    killer.join();
+    run_sql(holder.get(), "UNLOCK TABLES");
+    ASSERT_EQ(prompts_.messages.size(), 1u);
+    EXPECT_TRUE(prompts_.messages[0].text.startsWith("无法确认新退款密码是否已保存到服务器"));
+    // The file holds the new password, which may be the one in force.
+    const std::string bytes = run_dir_.read("refund.txt");
+    ASSERT_EQ(bytes.size(), to_gbk(kIntro).size() + 6);
+    EXPECT_TRUE(is_refund_password(bytes.substr(bytes.size() - 6)));
 }
 
 TEST_F(RefundPasswordWindowTest, a_cancelled_dialog_changes_nothing) {

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <thread>
 
 #include "core/credentials.h"
 #include "shell/main_window.h"
@@ -55,6 +56,37 @@ TEST_F(StaffPageTest, adds_a_member_and_rebuilds_the_staff_choice) {
     EXPECT_EQ(control<QLineEdit>("编辑框1")->text(), "");
     EXPECT_EQ(staff_entries(), (QStringList{"全部员工", QString::fromStdString("王五 " + workid)}));
     EXPECT_EQ(control<QComboBox>("组合框1")->currentIndex(), 0);
+}
+
+TEST_F(StaffPageTest, an_add_whose_connection_is_lost_on_the_way_is_of_unknown_outcome) {
+    const std::string workid = unique_id("U");
+    type("编辑框1", workid);
+    type("编辑框2", "赵六");
+    type("编辑框3", "pw");
+    // The insert waits for the lock held here; its connection is then killed.
+    DbConnectionOwner holder = connect_payments_db();
+    run_sql(holder.get(), "LOCK TABLES qtx_shop_sub_member READ");
+    StatementLog log;
+    std::thread killer([&] {
+        DbConnectionOwner watcher = connect_payments_db();
+        const std::string id = session_waiting_for_lock(watcher.get(), workid);
+        ASSERT_FALSE(id.empty());
+        run_sql(watcher.get(), "KILL CONNECTION " + id);
+    });
+    click("按钮4");
+    killer.join();
+    run_sql(holder.get(), "UNLOCK TABLES");
+    EXPECT_EQ(prompts_.message_texts(),
+              QStringList{"与服务器的连接在操作时中断，无法确定操作是否已完成。请核对后再试。"});
+    EXPECT_EQ(std::count_if(log.sent.begin(), log.sent.end(),
+                            [](const std::string& s) { return s.starts_with("insert into"); }),
+              1)
+        << "never sent twice";
+    EXPECT_LE(std::stoi(query_text(db(), "SELECT COUNT(*) FROM qtx_shop_sub_member WHERE "
+                                         "workid = '" + workid + "'")),
+              1);
+    // The boxes keep what was typed, for the clerk to check and retry.
+    EXPECT_EQ(control<QLineEdit>("编辑框1")->text().toStdString(), workid);
 }
 
 TEST_F(StaffPageTest, refuses_a_work_id_any_shop_uses_and_an_empty_one) {

@@ -86,15 +86,16 @@ void run_admin_sql(const std::string& statements) {
     ASSERT_EQ(status, 0) << statements;
 }
 
-bool wait_until_waiting_for_lock(DbConnection* watcher, const std::string& id) {
+std::string session_waiting_for_lock(DbConnection* watcher, std::string_view fragment) {
+    const std::string statement =
+        "SELECT ID FROM information_schema.PROCESSLIST WHERE STATE LIKE '%lock%' AND INFO LIKE "
+        "'%" + db_quote(watcher, fragment) + "%' AND ID <> CONNECTION_ID() ORDER BY ID LIMIT 1";
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (std::chrono::steady_clock::now() < until) {
-        const std::string state = query_text(
-            watcher, "SELECT STATE FROM information_schema.PROCESSLIST WHERE ID = " + id);
-        if (state.find("lock") != std::string::npos) {
-            return true;
+        if (std::string id = query_text(watcher, statement); !id.empty()) {
+            return id;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    return false;
+    return {};
 }

@@ -62,7 +62,8 @@ std::string connection_id(DbConnection* db);
 // cannot change); the test fails when they are refused.
 void run_admin_sql(const std::string& statements);
 
-// Waits, at most ten seconds, until the session with the id is waiting for a
-// lock that another session holds; watcher is a connection of the same
-// account. False when it never does.
-bool wait_until_waiting_for_lock(DbConnection* watcher, const std::string& id);
+// Waits, at most ten seconds, until a session of the watcher's account runs
+// a statement that holds fragment (a text of the test's own, such as a
+// unique id, so that no other test's session is meant) and waits for a lock
+// that another session holds; its id, or empty text when none ever does.
+std::string session_waiting_for_lock(DbConnection* watcher, std::string_view fragment);
