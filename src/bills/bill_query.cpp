@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "bills/bill_columns.h"
+#include "bills/stored_fee.h"
 #include "core/converted_texts.h"
 #include "core/number_text.h"
 #include "core/session.h"
@@ -78,9 +79,13 @@ constexpr int kAmountCell = PaymentColumn::amount;
 
 // Fills result.rows straight from the stored result, each cell converted
 // once into the rows' one buffer. False when the texts do not fit the store.
+// With a fee rate, the fee cells of the successful payments show the fee the
+// pass is about to store, and listed_fees keeps the fees as listed, to be put
+// back should the pass not be applied.
 template <size_t N>
 bool fill_rows(RecordSet* records, const std::array<CellSource, N>& sources, int cell_count,
-               BillPage page, const std::string& shopname, BillQueryResult& result) {
+               BillPage page, const std::string& shopname, BillQueryResult& result,
+               const std::string* new_fee_rate = nullptr, TextRows* listed_fees = nullptr) {
     // Each cell's column in the result; a missing column reads nothing, so
     // the cell keeps its empty first value in every row.
     std::vector<int> column_of_cell(static_cast<size_t>(cell_count), -1);
@@ -101,6 +106,7 @@ bool fill_rows(RecordSet* records, const std::array<CellSource, N>& sources, int
     DisplayTimeWriter times(clock_style());
     std::string& out = result.rows.open_cell_text();
     BillTotal total;
+    std::string amount;
     size_t row = 0;
     const bool filled = db_for_each_row(records, [&](const DbRowFields& fields) {
         for (int c = 0; c < cell_count; ++c) {
@@ -111,12 +117,21 @@ bool fill_rows(RecordSet* records, const std::array<CellSource, N>& sources, int
             if (column >= 0 && fields.field(column, bytes, is_null)) {
                 text = is_ascii(bytes) ? bytes : converted[static_cast<size_t>(c)].of(bytes);
             }
+            if (c == kAmountCell) {
+                amount.assign(text);
+            }
             if (page == BillPage::refunds) {
                 out += c == RefundColumn::shop_name ? std::string_view(shopname) : text;
             } else if (c == PaymentColumn::paid_at) {
                 times.append(text, out);
             } else if (c == PaymentColumn::fee && page == BillPage::paid) {
-                out += number_text(text_to_number(text));
+                const std::string listed = number_text(text_to_number(text));
+                std::optional<int64_t> fee;
+                if (new_fee_rate) {
+                    listed_fees->add_cell(listed);
+                    fee = stored_fee_cents(amount, *new_fee_rate);
+                }
+                out += fee ? fee_cell_text(*fee) : listed;
             } else {
                 out += text;
             }
@@ -136,6 +151,19 @@ bool fill_rows(RecordSet* records, const std::array<CellSource, N>& sources, int
     });
     result.total = total.text();
     return filled;
+}
+
+// The rows with the fee cells of listed_fees: a pass that was not applied
+// leaves the fees as they were listed.
+TextRows with_listed_fees(const TextRows& rows, const TextRows& listed_fees) {
+    TextRows restored(rows.column_count());
+    restored.reserve(rows.size(), rows.text_bytes());
+    for (size_t row = 0; row < rows.size(); ++row) {
+        for (int c = 0; c < rows.column_count(); ++c) {
+            restored.add_cell(c == PaymentColumn::fee ? listed_fees.cell(row, 0) : rows.cell(row, c));
+        }
+    }
+    return restored;
 }
 
 FeePassOutcome fee_pass_outcome(const DbWriteTogether& pass) {
@@ -172,6 +200,37 @@ void write_fees(DbConnection* db, const std::vector<Statement>& updates,
     }
 }
 
+// The fee pass over the listed payments.
+void write_listed_fees(DbConnection* db, const BillQuery& query, const Session& session,
+                       const std::string& rate_text, BillQueryResult& result) {
+    if (!query.staff_name) {
+        // All staff: one statement whose condition names exactly the listed rows.
+        const std::vector<Statement> update{listed_fee_update_statement(
+            *query.channel, rate_text, query.start_seconds, query.end_seconds, session.shopid)};
+        write_fees(db, update, {std::string(result.rows.cell(0, PaymentColumn::order_number))},
+                   {result.rows.size()}, result);
+        return;
+    }
+    // One cashier: the same order number may stand on another cashier's
+    // payment, which one statement per listed payment would reach too.
+    std::vector<std::string> shoppayids;
+    shoppayids.reserve(result.rows.size());
+    for (size_t i = 0; i < result.rows.size(); ++i) {
+        shoppayids.emplace_back(result.rows.cell(i, PaymentColumn::order_number));
+    }
+    std::vector<size_t> orders_of_statement;
+    const std::vector<Statement> updates =
+        fee_update_statements(*query.channel, rate_text, shoppayids, query.start_seconds,
+                              query.end_seconds, session.shopid, &orders_of_statement);
+    std::vector<std::string> first_order;
+    size_t at = 0;
+    for (size_t orders : orders_of_statement) {
+        first_order.push_back(at < shoppayids.size() ? shoppayids[at] : std::string());
+        at += orders;
+    }
+    write_fees(db, updates, first_order, orders_of_statement, result);
+}
+
 }  // namespace
 
 std::string refused_fees_message(const RefusedFees& refused) {
@@ -185,7 +244,7 @@ std::string refused_fees_message(const RefusedFees& refused) {
     }
     return "手续费未能写入：服务器拒绝写入" + which + "手续费（错误 " +
            std::to_string(refused.server_error) +
-           "），本次查询的手续费都没有写入。请把此信息告知服务商。";
+           "），本次查询的手续费都没有写入，列表中是原来的手续费。请把此信息告知服务商。";
 }
 
 std::optional<Channel> channel_of_radios(const std::array<bool, 6>& radio_on) {
@@ -333,8 +392,8 @@ BillQueryResult run_bill_query(const Session& session, const BillQuery& query) {
     } else {
         statement = refunds_statement(query.start_text, query.end_text, session.shopid);
     }
-    // Stored in full before any fee is written: the list shows the fees as
-    // they were, the next query shows the new ones.
+    // Stored in full before any fee is written; the fee cells then show what
+    // the pass stores, once it has.
     DbRead listing = db_read(db, statement);
     switch (listing.outcome) {
         case DbOutcome::done:
@@ -351,11 +410,21 @@ BillQueryResult run_bill_query(const Session& session, const BillQuery& query) {
             return result;
     }
     RecordSetOwner records = std::move(listing.rows);
+    // The rate of the fee pass that follows a listing of successful Alipay or
+    // WeChat Pay payments, if the shop has set one.
+    std::optional<std::string> rate_text;
+    if (query.page == BillPage::paid && channel_has_fee(*query.channel)) {
+        if (const std::optional<float> rate = fee_rate(session, *query.channel)) {
+            rate_text = fee_rate_text(*rate);
+        }
+    }
+    TextRows listed_fees(1);
     bool filled = false;
     switch (query.page) {
         case BillPage::paid:
             filled = fill_rows(records.get(), kPaidCells, PaymentColumn::count, query.page,
-                               session.shopname, result);
+                               session.shopname, result, rate_text ? &*rate_text : nullptr,
+                               &listed_fees);
             break;
         case BillPage::failed:
             filled = fill_rows(records.get(), kFailedCells, PaymentColumn::count, query.page,
@@ -386,37 +455,14 @@ BillQueryResult run_bill_query(const Session& session, const BillQuery& query) {
     if (!channel_has_fee(*query.channel) || result.rows.empty()) {
         return result;
     }
-    std::optional<float> rate = fee_rate(session, *query.channel);
-    if (!rate) {
+    if (!rate_text) {
         result.fee_rate_missing = true;
         return result;
     }
-    if (!query.staff_name) {
-        // All staff: one statement whose condition names exactly the listed rows.
-        const std::vector<Statement> update{
-            listed_fee_update_statement(*query.channel, fee_rate_text(*rate), query.start_seconds,
-                                        query.end_seconds, session.shopid)};
-        write_fees(db, update, {std::string(result.rows.cell(0, PaymentColumn::order_number))},
-                   {result.rows.size()}, result);
-        return result;
+    write_listed_fees(db, query, session, *rate_text, result);
+    if (result.fee_pass != FeePassOutcome::written) {
+        // The fee cells show what the pass was to store only once it has.
+        result.rows = with_listed_fees(result.rows, listed_fees);
     }
-    // One cashier: the same order number may stand on another cashier's
-    // payment, which one statement per listed payment would reach too.
-    std::vector<std::string> shoppayids;
-    shoppayids.reserve(result.rows.size());
-    for (size_t i = 0; i < result.rows.size(); ++i) {
-        shoppayids.emplace_back(result.rows.cell(i, PaymentColumn::order_number));
-    }
-    std::vector<size_t> orders_of_statement;
-    const std::vector<Statement> updates =
-        fee_update_statements(*query.channel, fee_rate_text(*rate), shoppayids, query.start_seconds,
-                              query.end_seconds, session.shopid, &orders_of_statement);
-    std::vector<std::string> first_order;
-    size_t at = 0;
-    for (size_t orders : orders_of_statement) {
-        first_order.push_back(at < shoppayids.size() ? shoppayids[at] : std::string());
-        at += orders;
-    }
-    write_fees(db, updates, first_order, orders_of_statement, result);
     return result;
 }

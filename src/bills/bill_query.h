@@ -103,13 +103,14 @@ struct RefusedFees {
 inline constexpr std::string_view kServerUnreachableMessage =
     "查询失败：无法连接服务器，列表中没有显示任何记录。请检查网络连接后再查询。";
 inline constexpr std::string_view kFeesNotWrittenMessage =
-    "手续费未能写入：与服务器的连接中断。请稍后重新查询，手续费会再次写入。";
+    "手续费未能写入：与服务器的连接中断，列表中是原来的手续费。请稍后重新查询，手续费会再次写入。";
 inline constexpr std::string_view kFeesUnknownMessage =
-    "与服务器的连接在写入手续费时中断，无法确定手续费是否已写入。请重新查询，手续费会再次写入。";
+    "与服务器的连接在写入手续费时中断，无法确定手续费是否已写入，列表中是原来的手续费。请重新查询，手续费会再次写入。";
 
-inline constexpr std::string_view kFeesCancelledMessage = "查询已取消，本次的手续费没有写入。";
+inline constexpr std::string_view kFeesCancelledMessage =
+    "查询已取消，本次的手续费没有写入，列表保持原样。";
 inline constexpr std::string_view kFeesLockedMessage =
-    "手续费未能写入：有账单正被其他操作占用，本次查询的手续费都没有写入。请稍后重新查询，手续费会再次写入。";
+    "手续费未能写入：有账单正被其他操作占用，本次查询的手续费都没有写入，列表中是原来的手续费。请稍后重新查询，手续费会再次写入。";
 
 
 struct BillQueryResult {
@@ -144,7 +145,8 @@ struct BillQueryResult {
 // "手续费未能写入：服务器拒绝写入订单 P1 等 3 笔账单的手续费（错误 1264）…"
 std::string refused_fees_message(const RefusedFees& refused);
 
-// Runs the query of the page on session.payments_db. The listed cells show
-// the values as they were before the fee updates ran; a failed listing gives
-// no rows and an empty total.
+// Runs the query of the page on session.payments_db. After a fee pass that
+// was applied, the fee cells of the successful payments show the fees it
+// stored; otherwise every cell shows the value as listed. A failed listing
+// gives no rows and an empty total.
 BillQueryResult run_bill_query(const Session& session, const BillQuery& query);

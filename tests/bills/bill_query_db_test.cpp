@@ -329,7 +329,8 @@ TEST_F(BillQueryDb, payment_rows_show_the_stored_texts_in_the_list_columns) {
     add_payment({"nofee", "支付宝", "7.50", "已支付", "张三", "0001", kInside + 1, "NULL", "NULL"});
     add_payment(
         {"failed", "支付宝", "3.00", "未支付", "李四", "0002", kAfternoon, "0.40", "0.30", "顾客"});
-    session_.fee_rate_zhifubao = 0.0f;
+    // No rate: no fee pass, so the fee cells show the stored fees as listed.
+    session_.fee_rate_zhifubao = std::nullopt;
 
     BillQueryResult paid = query(BillPage::paid, Channel::alipay);
     ASSERT_EQ(paid.rows.size(), 2u);
@@ -564,22 +565,57 @@ TEST_F(BillQueryDb, writes_no_fee_for_the_other_channels) {
     }
 }
 
-TEST_F(BillQueryDb, the_first_query_shows_the_old_fees_and_the_next_the_new_ones) {
+// The fee of each listed payment by its order number.
+std::map<std::string, std::string> fees_of(const BillQueryResult& r) {
+    std::map<std::string, std::string> by_order;
+    for (const BillRow& row : r.rows) {
+        by_order[row[2]] = row[6];
+    }
+    return by_order;
+}
+
+TEST_F(BillQueryDb, after_a_fee_pass_the_fee_cells_show_what_the_server_stored) {
+    // Amounts whose fee rounds down, up and half-way at each rate, and one
+    // whose old fee the pass replaces.
+    struct Case {
+        float rate;
+        const char* money;
+    };
+    const Case cases[] = {
+        {0.0038f, "100.00"},  {0.0038f, "1.31"},    {0.0038f, "3.95"},  {0.0038f, "0.01"},
+        {0.006f, "0.75"},     {0.006f, "0.74"},     {0.006f, "12.50"},  {0.0055f, "1.00"},
+        {0.0055f, "2.73"},    {0.0125f, "0.20"},    {0.0125f, "0.60"},  {0.03f, "9999999.99"},
+        {0.00005f, "100.00"}, {0.00005f, "99.00"},  {0.0f, "5.00"},     {0.0038f, "131.58"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.money) + " at " + std::to_string(c.rate));
+        run_sql(db_.get(), "DELETE FROM qtx_shop_paylog WHERE Shopid = '" + shop_ + "'");
+        add_payment({"p", "支付宝", c.money, "已支付", "张三", "0001", kInside, "7.77"});
+        session_.fee_rate_zhifubao = c.rate;
+        for (const char* staff : {"全部员工", "张三 0001"}) {
+            const BillQueryResult r = query(BillPage::paid, Channel::alipay, staff);
+            ASSERT_EQ(r.fee_pass, FeePassOutcome::written);
+            EXPECT_EQ(fees_of(r).at(order("p")), number_text(text_to_number(stored_fee("p"))))
+                << staff;
+            run_sql(db_.get(), "UPDATE qtx_shop_paylog SET sxf = 7.77 WHERE Shopid = '" + shop_ + "'");
+        }
+    }
+}
+
+TEST_F(BillQueryDb, a_fee_pass_that_was_not_applied_leaves_the_fees_as_listed) {
     add_payment({"never", "支付宝", "100.00"});
     add_payment({"stale", "支付宝", "50.00", "已支付", "张三", "0001", kInside + 5, "1.20"});
-    auto fees = [](const BillQueryResult& r) {
-        std::map<std::string, std::string> by_order;
-        for (const BillRow& row : r.rows) {
-            by_order[row[2]] = row[6];
-        }
-        return by_order;
-    };
-    EXPECT_EQ(fees(query(BillPage::paid, Channel::alipay)),
+    DbConnectionOwner holder = connect_payments_db();
+    run_sql(holder.get(), "START TRANSACTION");
+    run_sql(holder.get(), "SELECT * FROM qtx_shop_paylog WHERE Shoppayid = '" + order("stale") +
+                              "' FOR UPDATE");
+    run_sql(db_.get(), "SET SESSION innodb_lock_wait_timeout = 1");
+    const BillQueryResult r = query(BillPage::paid, Channel::alipay);
+    run_sql(holder.get(), "ROLLBACK");
+    EXPECT_EQ(r.fee_pass, FeePassOutcome::rows_locked);
+    EXPECT_EQ(fees_of(r),
               (std::map<std::string, std::string>{{order("never"), "0"}, {order("stale"), "1.2"}}));
-    EXPECT_EQ(stored_fee("never"), "0.38");
-    EXPECT_EQ(
-        fees(query(BillPage::paid, Channel::alipay)),
-        (std::map<std::string, std::string>{{order("never"), "0.38"}, {order("stale"), "0.19"}}));
+    EXPECT_EQ(r.total, "150");
 }
 
 TEST_F(BillQueryDb, rates_of_zero_write_fees_of_zero) {

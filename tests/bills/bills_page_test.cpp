@@ -86,7 +86,7 @@ TEST_F(BillsPageTest, no_channel_asks_for_one_and_changes_nothing) {
     EXPECT_FALSE(control<QPushButton>("按钮1")->isEnabled());
 }
 
-TEST_F(BillsPageTest, lists_alipay_payments_with_their_total_and_fees_on_the_next_query) {
+TEST_F(BillsPageTest, lists_alipay_payments_with_their_total_and_the_fees_it_stored) {
     session().fee_rate_zhifubao = 0.006f;
     control<QPushButton>("按钮1")->setEnabled(false);
     choose("单选框1");
@@ -99,7 +99,9 @@ TEST_F(BillsPageTest, lists_alipay_payments_with_their_total_and_fees_on_the_nex
     EXPECT_EQ(cell("超级列表框1", 0, 3), "12.50");
     EXPECT_EQ(cell("超级列表框1", 0, 4), "2026-3-07 09:00:00");
     EXPECT_EQ(cell("超级列表框1", 0, 5), "张三");
-    EXPECT_EQ(cell("超级列表框1", 0, 6), "0");  // the fee as it was before this query
+    // The fees this query stored, not those before it.
+    EXPECT_EQ(cell("超级列表框1", 0, 6), "0.08");
+    EXPECT_EQ(cell("超级列表框1", 1, 6), "0.05");
     EXPECT_EQ(cell("超级列表框1", 0, 9), workid_);
     EXPECT_EQ(control<QLabel>("标签2")->text(), "20");
     EXPECT_TRUE(control<QPushButton>("按钮1")->isEnabled());

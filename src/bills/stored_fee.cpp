@@ -1,0 +1,117 @@
+#include "bills/stored_fee.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "core/number_text.h"
+
+namespace {
+
+// An exact decimal: units * 10^-scale.
+struct Decimal {
+    __int128 units = 0;
+    int scale = 0;
+};
+
+// [-]digits[.digits], at most 18 digits in all; nothing else.
+std::optional<Decimal> plain_decimal(std::string_view text) {
+    Decimal value;
+    size_t i = 0;
+    const bool negative = !text.empty() && text[0] == '-';
+    if (negative) {
+        ++i;
+    }
+    int digits = 0;
+    bool point = false;
+    for (; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '.' && !point) {
+            point = true;
+            continue;
+        }
+        if (c < '0' || c > '9' || ++digits > 18) {
+            return std::nullopt;
+        }
+        value.units = value.units * 10 + (c - '0');
+        if (point) {
+            ++value.scale;
+        }
+    }
+    if (digits == 0) {
+        return std::nullopt;
+    }
+    if (negative) {
+        value.units = -value.units;
+    }
+    return value;
+}
+
+__int128 power_of_ten(int exponent) {
+    __int128 power = 1;
+    for (int i = 0; i < exponent; ++i) {
+        power *= 10;
+    }
+    return power;
+}
+
+}  // namespace
+
+std::optional<int64_t> stored_fee_cents(std::string_view money, std::string_view rate_text) {
+    const std::optional<Decimal> amount = plain_decimal(money);
+    if (!amount) {
+        return std::nullopt;
+    }
+    if (rate_text.find_first_of("eE") != std::string_view::npos) {
+        // A double to the server: Money becomes a double, the product is
+        // scaled by 100 and rounded to the nearest, halves to even.
+        const std::string rate(rate_text);
+        char* end = nullptr;
+        const double rate_value = std::strtod(rate.c_str(), &end);
+        if (end != rate.c_str() + rate.size()) {
+            return std::nullopt;
+        }
+        const std::string amount_text(money);
+        const double product = std::strtod(amount_text.c_str(), nullptr) * rate_value;
+        return static_cast<int64_t>(std::rint(product * 100.0));
+    }
+    const std::optional<Decimal> rate = plain_decimal(rate_text);
+    if (!rate) {
+        return std::nullopt;
+    }
+    // The exact product, in units of 10^-(scale) with scale >= 2 after
+    // padding, rounded to cents with halves away from zero.
+    __int128 product = amount->units * rate->units;
+    int scale = amount->scale + rate->scale;
+    if (scale < 2) {
+        product *= power_of_ten(2 - scale);
+        scale = 2;
+    }
+    const __int128 divisor = power_of_ten(scale - 2);
+    __int128 cents = product / divisor;
+    const __int128 rest = product % divisor;
+    if (rest != 0 && (rest < 0 ? -rest : rest) * 2 >= divisor) {
+        cents += product < 0 ? -1 : 1;
+    }
+    return static_cast<int64_t>(cents);
+}
+
+std::string fee_cell_text(int64_t cents) {
+    // Beyond 13 significant digits number_text rounds: leave it to it.
+    constexpr int64_t kExact = 10'000'000'000'000;
+    if (cents <= -kExact || cents >= kExact) {
+        return number_text(static_cast<double>(cents) / 100.0);
+    }
+    const uint64_t magnitude = cents < 0 ? 0 - static_cast<uint64_t>(cents) : cents;
+    std::string text = cents < 0 ? "-" : "";
+    text += std::to_string(magnitude / 100);
+    const uint64_t fraction = magnitude % 100;
+    if (fraction != 0) {
+        text += '.';
+        text += static_cast<char>('0' + fraction / 10);
+        if (fraction % 10 != 0) {
+            text += static_cast<char>('0' + fraction % 10);
+        }
+    }
+    return text;
+}
