@@ -118,6 +118,12 @@ BillsPage::BillsPage(QWidget* parent) : QWidget(parent) {
     refund_list_ = list_page(lists_, QStringLiteral("交易退款"), QStringLiteral("超级列表框5"),
                              kRefundListColumns);
     lists_->setCurrentIndex(0);
+    page_totals_.fill(total_->text());
+    connect(lists_, &QTabWidget::currentChanged, this, [this](int page) {
+        if (page >= 0 && page < static_cast<int>(page_totals_.size())) {
+            total_->setText(page_totals_[static_cast<size_t>(page)]);
+        }
+    });
 
     connect(query_button_, &QPushButton::clicked, this, &BillsPage::run_query);
     connect(export_button_, &QPushButton::clicked, this, &BillsPage::export_paid_list);
@@ -209,7 +215,8 @@ void BillsPage::run_query() {
     // The rows come as the worker stored them: handed over, not copied, so
     // that a long listing does not hold the window.
     list->rows()->set_rows(std::make_shared<const TextRows>(std::move(result.rows)));
-    total_->setText(QString::fromStdString(result.total));
+    page_totals_[static_cast<size_t>(query.page)] = QString::fromStdString(result.total);
+    total_->setText(page_totals_[static_cast<size_t>(query.page)]);
     export_button_->setEnabled(true);
     if (result.listing_failed) {
         // An empty list would otherwise read as a period without bills.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+
 #include <QWidget>
 
 class QButtonGroup;
@@ -49,6 +51,9 @@ private:
     QButtonGroup* channel_group_;
     QComboBox* staff_choice_;
     QLabel* total_;
+    // The "合计金额：" text of each inner page's own list: the label shows the
+    // one on show, never another list's total under it.
+    std::array<QString, 3> page_totals_;
     QTabWidget* lists_;
     ReportView* paid_list_;
     ReportView* failed_list_;

@@ -135,6 +135,22 @@ TEST_F(BillsPageTest, one_cashier_narrows_the_list) {
     EXPECT_EQ(control<QLabel>("标签2")->text(), "12.5");
 }
 
+TEST_F(BillsPageTest, the_total_on_show_is_that_of_the_list_on_show) {
+    choose("单选框3");
+    query();
+    EXPECT_EQ(control<QLabel>("标签2")->text(), "20");
+    show_inner_page(1);
+    EXPECT_EQ(control<QLabel>("标签2")->text(), "...") << "the failed list has not been queried";
+    query();
+    EXPECT_EQ(control<QLabel>("标签2")->text(), "3");
+    show_inner_page(0);
+    EXPECT_EQ(control<QLabel>("标签2")->text(), "20");
+    show_inner_page(2);
+    EXPECT_EQ(control<QLabel>("标签2")->text(), "...");
+    show_inner_page(1);
+    EXPECT_EQ(control<QLabel>("标签2")->text(), "3");
+}
+
 TEST_F(BillsPageTest, failed_and_refunded_payments_fill_their_own_lists) {
     choose("单选框2");
     show_inner_page(1);
