@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPrinter>
 #include <QPushButton>
@@ -132,6 +133,20 @@ BillsPage::BillsPage(QWidget* parent) : QWidget(parent) {
     connect(refund_list_, &QAbstractItemView::clicked, this, &BillsPage::show_refund_details);
     refund_list_->viewport()->installEventFilter(this);
     add_reconciliation_button(this);
+    add_export_menu(failed_list_, QStringLiteral("交易失败.xls"));
+    add_export_menu(refund_list_, QStringLiteral("交易退款.xls"));
+}
+
+void BillsPage::add_export_menu(ReportView* list, const QString& suggested_name) {
+    // 导出 always exports the successful payments; the other two lists are
+    // exported from their own menu.
+    auto* menu = new QMenu(this);
+    menu->setObjectName(list->objectName() + QStringLiteral("菜单"));
+    QAction* export_action = menu->addAction(QStringLiteral("导出此列表…"));
+    connect(export_action, &QAction::triggered, this,
+            [this, list, suggested_name] { export_list(this, *list->rows(), suggested_name); });
+    connect(list, &QWidget::customContextMenuRequested, menu,
+            [menu](const QPoint&) { menu->popup(QCursor::pos()); });
 }
 
 bool BillsPage::eventFilter(QObject* watched, QEvent* event) {

@@ -42,6 +42,8 @@ private:
     void run_query();
     void export_paid_list();
     void show_refund_details();
+    // A right-click menu on the list with "导出此列表…".
+    void add_export_menu(ReportView* list, const QString& suggested_name);
 
     QLineEdit* start_box_;
     QLineEdit* end_box_;

@@ -60,7 +60,7 @@ bool write_xls(QWidget* owner, const TableCells& table, const std::string& path)
 }
 
 ExportOutcome export_cells(QWidget* owner, const TableCells& table,
-                           const std::vector<CellKind>& kinds) {
+                           const std::vector<CellKind>& kinds, const QString& suggested_name) {
     const size_t rows = table.row_count() == 0 ? 0 : table.row_count() - 1;
     // The first entry stays the one the dialog always had.
     QString filter = QStringLiteral("Excel表格(*.xls)||") + QString::fromUtf8(kXlsxFilter) +
@@ -86,7 +86,8 @@ ExportOutcome export_cells(QWidget* owner, const TableCells& table,
     }
     QString chosen_filter;
     const QString chosen =
-        ask_save_path_and_filter(owner, QStringLiteral("选择保存目录"), filter, chosen_filter);
+        ask_save_path_and_filter(owner, QStringLiteral("选择保存目录"), filter, chosen_filter,
+                                 suggested_name);
     if (chosen.isEmpty()) {
         return ExportOutcome::Cancelled;
     }
@@ -114,15 +115,16 @@ ExportOutcome export_cells(QWidget* owner, const TableCells& table,
 
 }  // namespace
 
-ExportOutcome export_list(QWidget* owner, const TextTableModel& list) {
+ExportOutcome export_list(QWidget* owner, const TextTableModel& list,
+                          const QString& suggested_name) {
     std::vector<CellKind> kinds;
     for (const ListColumn& column : list.columns()) {
         kinds.push_back(column.kind);
     }
-    return export_cells(owner, ListCells(list), kinds);
+    return export_cells(owner, ListCells(list), kinds, suggested_name);
 }
 
 ExportOutcome export_table(QWidget* owner, const TextTable& table,
-                           const std::vector<CellKind>& kinds) {
-    return export_cells(owner, TextTableCells(table), kinds);
+                           const std::vector<CellKind>& kinds, const QString& suggested_name) {
+    return export_cells(owner, TextTableCells(table), kinds, suggested_name);
 }

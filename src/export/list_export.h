@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include <vector>
 
 #include "chrome/list_column.h"
@@ -18,10 +20,13 @@ inline constexpr const char* kCsvFilter = "CSV (*.csv)";
 // then its rows as shown. Asks for the file with the save dialog, which
 // offers .xls, .xlsx and .csv; shows progress while a long list is written
 // (the window stays responsive), and tells the user when the file cannot be
-// written. A list too long for .xls is offered as .xlsx.
-ExportOutcome export_list(QWidget* owner, const TextTableModel& list);
+// written. A list too long for .xls is offered as .xlsx. suggested_name,
+// when given, stands in the dialog's name box (which list it is).
+ExportOutcome export_list(QWidget* owner, const TextTableModel& list,
+                          const QString& suggested_name = {});
 
 // The same for a table already copied (row 0 the header row); kinds gives
 // each column's kind for .xlsx.
 ExportOutcome export_table(QWidget* owner, const TextTable& table,
-                           const std::vector<CellKind>& kinds);
+                           const std::vector<CellKind>& kinds,
+                           const QString& suggested_name = {});

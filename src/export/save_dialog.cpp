@@ -29,9 +29,11 @@ QString ask_save_path(QWidget* owner, const QString& title, const QString& filte
 }
 
 QString ask_save_path_and_filter(QWidget* owner, const QString& title, const QString& filter,
-                                 QString& chosen_filter) {
+                                 QString& chosen_filter, const QString& suggested_name) {
     const QString filters = dialog_filter(filter);
-    return prompts().ask_save_file_as(owner, title.isEmpty() ? QStringLiteral("保存文件") : title,
-                                      QDir::currentPath(), filters,
-                                      filters.section(QStringLiteral(";;"), 0, 0), chosen_filter);
+    const QString folder = QDir::currentPath();
+    return prompts().ask_save_file_as(
+        owner, title.isEmpty() ? QStringLiteral("保存文件") : title,
+        suggested_name.isEmpty() ? folder : QDir(folder).filePath(suggested_name), filters,
+        filters.section(QStringLiteral(";;"), 0, 0), chosen_filter);
 }

@@ -14,9 +14,10 @@ QString ask_save_path(QWidget* owner, const QString& title = QString(),
                       const QString& filter = QString(), const QString& directory = QString());
 
 // ask_save_path that also gives the filter entry the user chose, in the
-// dialog's form ("Excel 工作簿(*.xlsx)").
+// dialog's form ("Excel 工作簿(*.xlsx)"); suggested_name, when given, stands
+// in the name box.
 QString ask_save_path_and_filter(QWidget* owner, const QString& title, const QString& filter,
-                                 QString& chosen_filter);
+                                 QString& chosen_filter, const QString& suggested_name = {});
 
 // The filter in the form the dialog takes ("description (pattern);;...").
 QString dialog_filter(const QString& filter);

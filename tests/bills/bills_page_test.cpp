@@ -252,6 +252,36 @@ TEST_F(ExportTest, exports_the_successful_payments_whichever_list_is_on_show) {
     EXPECT_TRUE(prompts_.messages.empty());
 }
 
+TEST_F(ExportTest, the_failed_and_refund_lists_export_from_their_own_menu) {
+    struct Case {
+        int page;
+        const char* list;
+        const char* name;
+        const char* order;
+    };
+    const Case cases[] = {
+        {1, "超级列表框4", "交易失败.xls", "P3"},
+        {2, "超级列表框5", "交易退款.xls", "P1"},
+    };
+    choose("单选框3");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.list);
+        show_inner_page(c.page);
+        query();
+        prompts_.save_paths.push_back(QString::fromStdString(run_dir_.file(c.name)));
+        auto* menu = control<QWidget>(c.list)->window()->findChild<QMenu*>(
+            QString::fromUtf8(c.list) + QStringLiteral("菜单"));
+        ASSERT_NE(menu, nullptr);
+        ASSERT_EQ(menu->actions().size(), 1);
+        EXPECT_EQ(menu->actions()[0]->text(), "导出此列表…");
+        menu->actions()[0]->trigger();
+        EXPECT_TRUE(prompts_.save_dialogs.back().directory.endsWith(QString::fromUtf8(c.name)));
+        const TextTable exported = xls_cells(run_dir_.read(c.name));
+        ASSERT_EQ(exported.size(), 2u) << "the titles and the one row of the list";
+        EXPECT_EQ(exported[1][2], c.order);
+    }
+}
+
 TEST_F(ExportTest, a_file_that_cannot_be_written_is_reported_and_the_button_stays) {
     export_to(QString::fromStdString(run_dir_.file("no/such/folder/bills.xls")));
     ASSERT_EQ(prompts_.messages.size(), 1u);

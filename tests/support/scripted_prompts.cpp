@@ -37,9 +37,9 @@ bool ScriptedPrompts::ask_yes_no(QWidget*, const QString& text, const QString& c
     return answer;
 }
 
-QString ScriptedPrompts::ask_save_file(QWidget*, const QString& title, const QString&,
+QString ScriptedPrompts::ask_save_file(QWidget*, const QString& title, const QString& directory,
                                        const QString& filters, const QString&) {
-    save_dialogs.push_back({title, filters});
+    save_dialogs.push_back({title, filters, directory});
     if (save_paths.empty()) {
         ADD_FAILURE() << "unexpected save dialog: " << title.toStdString();
         return {};

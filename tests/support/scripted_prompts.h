@@ -24,6 +24,8 @@ public:
     struct SaveDialog {
         QString title;
         QString filters;
+        // The folder it opened in, with the suggested name when there is one.
+        QString directory;
     };
 
     ScriptedPrompts();
