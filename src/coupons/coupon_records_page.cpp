@@ -50,6 +50,10 @@ QString CouponRecordsPage::staff_text() const {
     return staff_choice_ ? staff_choice_->currentText() : qtext(kAllStaffEntry);
 }
 
+std::optional<std::string> CouponRecordsPage::staff_name() const {
+    return staff_name_filter(staff_text().toStdString());
+}
+
 void CouponRecordsPage::show_chosen_staff() {
     chosen_staff_->setText(QStringLiteral("当前选中人：") + staff_text());
 }
@@ -58,8 +62,7 @@ void CouponRecordsPage::show_today() {
     show_chosen_staff();
     const Session& shop = session();
     // Strictly after today's start: a record stamped at 00:00:00 is left out.
-    list_records(
-        today_records_statement(today_start_seconds(), shop.shopid, staff_text().toStdString()));
+    list_records(today_records_statement(today_start_seconds(), shop.shopid, staff_name()));
     init_time_box(start_box_);
     init_time_box(end_box_);
 }
@@ -73,7 +76,7 @@ void CouponRecordsPage::run_range_query() {
     }
     show_chosen_staff();
     list_records(range_records_statement(check.range->start_seconds, check.range->end_seconds,
-                                         session().shopid, staff_text().toStdString()));
+                                         session().shopid, staff_name()));
 }
 
 void CouponRecordsPage::list_records(const Statement& statement) {

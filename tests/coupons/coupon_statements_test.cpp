@@ -8,31 +8,31 @@
 namespace {
 
 TEST(CouponStatements, records_of_a_range_as_the_service_writes_them) {
-    EXPECT_EQ(range_records_statement("1765209600", "1765295999", "88", "全部员工").text(),
+    EXPECT_EQ(range_records_statement("1765209600", "1765295999", "88", std::nullopt).text(),
               "SELECT * FROM qtx_shop_code WHERE time between 1765209600 and 1765295999 and "
               "shopid='88'");
 }
 
-TEST(CouponStatements, the_staff_choice_narrows_both_record_queries) {
+TEST(CouponStatements, a_staff_name_narrows_both_record_queries) {
     struct Case {
-        const char* staff_text;
+        std::optional<std::string> staff_name;
         const char* tail;
     };
     const Case cases[] = {
-        {"全部员工", " and shopid='88'"},
-        {"张三 W0001", " and shopid='88' and name='张三'"},
-        {"李四", " and shopid='88' and name='李四'"},
-        {"O'Neil W7", " and shopid='88' and name='O\\'Neil'"},
+        {std::nullopt, " and shopid='88'"},
+        {"张三", " and shopid='88' and name='张三'"},
+        {"O'Neil", " and shopid='88' and name='O\\'Neil'"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(range_records_statement("1765209600", "1765295999", "88", c.staff_text).text(),
+        const std::string label = c.staff_name.value_or("(all staff)");
+        EXPECT_EQ(range_records_statement("1765209600", "1765295999", "88", c.staff_name).text(),
                   std::string("SELECT * FROM qtx_shop_code WHERE time between 1765209600 and "
                               "1765295999") +
                       c.tail)
-            << c.staff_text;
-        EXPECT_EQ(today_records_statement("1765209600", "88", c.staff_text).text(),
+            << label;
+        EXPECT_EQ(today_records_statement("1765209600", "88", c.staff_name).text(),
                   std::string("SELECT * FROM qtx_shop_code WHERE time > 1765209600") + c.tail)
-            << c.staff_text;
+            << label;
     }
 }
 
