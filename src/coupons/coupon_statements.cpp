@@ -156,14 +156,16 @@ Statement pending_refunds_statement(std::string_view wxid, std::string_view star
     return s;
 }
 
-Statement order_goods_condition(std::string_view orderid) {
+Statement refund_order_goods_statement(std::string_view orderid) {
     Statement s;
-    s << "orderid = " << bare_value(orderid);
+    s << "select goodsid,price,total from " << schema::mall_order_goods::table
+      << " where orderid = " << bare_value(orderid) << " order by id ASC";
     return s;
 }
 
-Statement goods_title_condition(std::string_view goodsid) {
+Statement refund_goods_title_statement(std::string_view goodsid) {
     Statement s;
-    s << "id = " << bare_value(goodsid);
+    s << "select title from " << schema::mall_goods::table << " where id = " << bare_value(goodsid)
+      << " order by id ASC";
     return s;
 }

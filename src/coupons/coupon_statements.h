@@ -60,7 +60,7 @@ Statement group_refunds_statement(std::string_view wxid, std::string_view start,
 // The open refund requests created in the range.
 Statement pending_refunds_statement(std::string_view wxid, std::string_view start,
                                     std::string_view end);
-// The conditions of the two look-ups per request: the order's goods lines
-// and the goods' title (each read "id ASC", the first row counts).
-Statement order_goods_condition(std::string_view orderid);
-Statement goods_title_condition(std::string_view goodsid);
+// The two look-ups per request: the order's goods lines and the goods'
+// title, each "id ASC" (the first row counts).
+Statement refund_order_goods_statement(std::string_view orderid);
+Statement refund_goods_title_statement(std::string_view goodsid);

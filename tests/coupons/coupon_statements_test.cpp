@@ -92,8 +92,11 @@ TEST(CouponStatements, mall_figures) {
         {pending_refunds_statement("8", "100", "200"),
          "SELECT orderid FROM ims_ewei_shop_order_refund WHERE `uniacid` = 8 AND `createtime` "
          "BETWEEN 100 AND 200 AND status = 0"},
-        {order_goods_condition("42"), "orderid = 42"},
-        {goods_title_condition("7"), "id = 7"},
+        {refund_order_goods_statement("42"),
+         "select goodsid,price,total from ims_ewei_shop_order_goods where orderid = 42 order by "
+         "id ASC"},
+        {refund_goods_title_statement("7"),
+         "select title from ims_ewei_shop_goods where id = 7 order by id ASC"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(c.statement.text(), c.text);
