@@ -112,20 +112,21 @@ int main(int argc, char** argv) {
     session.shopname = "压测门店";
 
     began = Clock::now();
-    const std::optional<std::string> income = mall_income_figure(settings, wxid, start, end);
-    const std::optional<std::string> refunds = mall_refund_figure(settings, wxid, start, end);
+    const MallFigure income = mall_income_figure(settings, wxid, start, end);
+    const MallFigure refunds = mall_refund_figure(settings, wxid, start, end);
     const CouponStatsResult stats = read_coupon_stats(session, start, end);
     std::printf("statistics query with mall figures: %.3f s (takings %s, %s wechat coupons)\n",
-                seconds_since(began), income.value_or("?").c_str(), stats.row[3].c_str());
+                seconds_since(began), income.done() ? income.text.c_str() : "?",
+                stats.row[3].c_str());
 
     began = Clock::now();
-    const auto pending = read_pending_refunds(settings, wxid, start, end);
+    const PendingRefunds pending = read_pending_refunds(settings, wxid, start, end);
     std::printf("pending refund list (task pool): %.3f s (%zu requests)\n", seconds_since(began),
-                pending ? pending->size() : 0);
+                pending.rows.size());
 
     began = Clock::now();
     const ItemBreakdown breakdown = read_item_breakdown(session, CouponKind::wechat, start, end);
     std::printf("drill-down of the largest kind: %.3f s (%zu names)\n", seconds_since(began),
                 breakdown.rows.size());
-    return refunds && !breakdown.failed ? 0 : 1;
+    return refunds.done() && breakdown.outcome == DbOutcome::done ? 0 : 1;
 }

@@ -5,7 +5,8 @@
 
 #include "core/session.h"
 #include "coupons/coupon_columns.h"
-#include "db/database.h"
+#include "db/db_access.h"
+#include "db/db_cancel_group.h"
 #include "db/schema.h"
 #include "timeentry/clock_format.h"
 #include "timeentry/time_text.h"
@@ -34,29 +35,35 @@ constexpr std::array<CellSource, CouponRecordColumn::count> kRecordCells = {{
 
 }  // namespace
 
-CouponRecordsResult read_coupon_records(const Session& session, const Statement& statement) {
+CouponRecordsResult read_coupon_records(const Session& session, const Statement& statement,
+                                        DbCancelGroup* cancel) {
     CouponRecordsResult result;
     DbConnection* db = session.payments_db.get();
-    db_set_names_gbk(db);
-    RecordSetOwner records(db_execute(db, statement) ? db_store_result(db) : nullptr);
-    if (!records) {
-        result.failed = true;
+    const DbCancelMember member(cancel, db);
+    result.outcome = db_set_names(db);
+    if (result.outcome != DbOutcome::done) {
         return result;
     }
+    DbRead read = db_read(db, statement);
+    result.outcome = read.outcome;
+    if (!read.done()) {
+        return result;
+    }
+    RecordSet* records = read.rows.get();
     const bool clock_24_hour = clock_is_24_hour();
-    const int64_t count = db_row_count(records.get());
+    const int64_t count = db_row_count(records);
     result.rows.reserve(static_cast<size_t>(count));
     std::array<std::string, kRecordCells.size()> held;
     for (int64_t i = 0; i < count; ++i) {
         std::vector<std::string> row(CouponRecordColumn::count);
         for (size_t k = 0; k < kRecordCells.size(); ++k) {
-            db_read_field(records.get(), kRecordCells[k].column, held[k]);
+            db_read_field(records, kRecordCells[k].column, held[k]);
             row[static_cast<size_t>(kRecordCells[k].cell)] = held[k];
         }
         std::string& verified_at = row[CouponRecordColumn::verified_at];
         verified_at = display_time_text(verified_at, clock_24_hour);
         result.rows.push_back(std::move(row));
-        db_next_row(records.get());
+        db_next_row(records);
     }
     return result;
 }

@@ -14,10 +14,31 @@
 #include "coupons/coupon_columns.h"
 #include "coupons/coupon_records.h"
 #include "coupons/coupon_statements.h"
+#include "db/db_cancel_group.h"
 #include "staff/staff_choice.h"
 #include "timeentry/time_box.h"
 #include "timeentry/time_range.h"
 #include "timeentry/time_text.h"
+
+namespace {
+
+// What the page says about a query that did not list its records; nothing
+// when it did, or when the user stopped it (the list stays as it was).
+std::optional<QString> records_message(DbOutcome outcome) {
+    switch (outcome) {
+        case DbOutcome::done:
+        case DbOutcome::cancelled:
+            return std::nullopt;
+        case DbOutcome::unreachable:
+            return qtext(kRecordsUnreachableMessage);
+        case DbOutcome::refused:
+        case DbOutcome::outcome_unknown:
+            return qtext(kRecordsFailedMessage);
+    }
+    return qtext(kRecordsFailedMessage);
+}
+
+}  // namespace
 
 CouponRecordsPage::CouponRecordsPage(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("验券记录"));
@@ -50,16 +71,20 @@ QString CouponRecordsPage::staff_text() const {
     return staff_choice_ ? staff_choice_->currentText() : qtext(kAllStaffEntry);
 }
 
+std::optional<std::string> CouponRecordsPage::staff_name() const {
+    return staff_name_filter(staff_text().toStdString());
+}
+
 void CouponRecordsPage::show_chosen_staff() {
     chosen_staff_->setText(QStringLiteral("当前选中人：") + staff_text());
 }
 
 void CouponRecordsPage::show_today() {
-    show_chosen_staff();
     const Session& shop = session();
     // Strictly after today's start: a record stamped at 00:00:00 is left out.
-    list_records(
-        today_records_statement(today_start_seconds(), shop.shopid, staff_text().toStdString()));
+    list_records(today_records_statement(today_start_seconds(), shop.shopid, staff_name()));
+    // The boxes belong to opening the page, not to the query: set even when
+    // it was stopped.
     init_time_box(start_box_);
     init_time_box(end_box_);
 }
@@ -71,21 +96,27 @@ void CouponRecordsPage::run_range_query() {
         show_message(this, QString::fromStdString(check.problem));
         return;
     }
-    show_chosen_staff();
     list_records(range_records_statement(check.range->start_seconds, check.range->end_seconds,
-                                         session().shopid, staff_text().toStdString()));
+                                         session().shopid, staff_name()));
 }
 
 void CouponRecordsPage::list_records(const Statement& statement) {
     CouponRecordsResult result;
     // The worker gets its own copy of the session's values.
     const Session shop = session();
-    run_busy_work(this, QStringLiteral("正在查询..."),
-                  [&] { result = read_coupon_records(shop, statement); });
+    DbCancelGroup cancel;
+    const bool finished = run_busy_work(
+        this, QStringLiteral("正在查询..."),
+        [&] { result = read_coupon_records(shop, statement, &cancel); },
+        [&cancel] { cancel.cancel(); });
+    if (!finished || result.outcome == DbOutcome::cancelled) {
+        return;  // stopped: the list and its staff label stay as they were
+    }
+    show_chosen_staff();
     records_->rows()->clear_rows();
     records_->rows()->append_rows(result.rows);
-    if (result.failed) {
-        // An empty list would otherwise read as nothing verified.
-        show_message(this, qtext(kRecordsFailedMessage));
+    // An empty list would otherwise read as nothing verified.
+    if (const std::optional<QString> message = records_message(result.outcome)) {
+        show_message(this, *message);
     }
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QWidget>
+#include <optional>
+#include <string>
 
 class QComboBox;
 class QLabel;
@@ -30,6 +32,8 @@ public:
 private:
     void run_range_query();
     QString staff_text() const;
+    // The staff member both queries are narrowed to; none for all staff.
+    std::optional<std::string> staff_name() const;
     void show_chosen_staff();
     void list_records(const Statement& statement);
 

@@ -1,20 +1,17 @@
 #include "coupons/coupon_statements.h"
 
-#include <optional>
-#include <string>
-
 #include "db/schema.h"
-#include "staff/staff_choice.h"
 
 namespace {
 
 namespace code = schema::shop_code;
 
-// " and shopid='…'" and, unless the choice is all staff, " and name='…'".
-void add_staff_condition(Statement& s, std::string_view shopid, std::string_view staff_text) {
+// " and shopid='…'" and, for one staff member, " and name='…'".
+void add_staff_condition(Statement& s, std::string_view shopid,
+                         const std::optional<std::string>& staff_name) {
     s << " and shopid='" << quoted_text(shopid) << "'";
-    if (const std::optional<std::string> name = staff_name_filter(staff_text)) {
-        s << " and name='" << quoted_text(*name) << "'";
+    if (staff_name) {
+        s << " and name='" << quoted_text(*staff_name) << "'";
     }
 }
 
@@ -48,19 +45,20 @@ bool kind_has_amount(CouponKind kind) {
 }
 
 Statement today_records_statement(std::string_view today_start, std::string_view shopid,
-                                  std::string_view staff_text) {
+                                  const std::optional<std::string>& staff_name) {
     Statement s;
     s << "SELECT * FROM " << code::table << " WHERE time > " << bare_value(today_start);
-    add_staff_condition(s, shopid, staff_text);
+    add_staff_condition(s, shopid, staff_name);
     return s;
 }
 
 Statement range_records_statement(std::string_view start, std::string_view end,
-                                  std::string_view shopid, std::string_view staff_text) {
+                                  std::string_view shopid,
+                                  const std::optional<std::string>& staff_name) {
     Statement s;
     s << "SELECT * FROM " << code::table << " WHERE time between " << bare_value(start) << " and "
       << bare_value(end);
-    add_staff_condition(s, shopid, staff_text);
+    add_staff_condition(s, shopid, staff_name);
     return s;
 }
 
@@ -158,14 +156,16 @@ Statement pending_refunds_statement(std::string_view wxid, std::string_view star
     return s;
 }
 
-Statement order_goods_condition(std::string_view orderid) {
+Statement refund_order_goods_statement(std::string_view orderid) {
     Statement s;
-    s << "orderid = " << bare_value(orderid);
+    s << "select goodsid,price,total from " << schema::mall_order_goods::table
+      << " where orderid = " << bare_value(orderid) << " order by id ASC";
     return s;
 }
 
-Statement goods_title_condition(std::string_view goodsid) {
+Statement refund_goods_title_statement(std::string_view goodsid) {
     Statement s;
-    s << "id = " << bare_value(goodsid);
+    s << "select title from " << schema::mall_goods::table << " where id = " << bare_value(goodsid)
+      << " order by id ASC";
     return s;
 }

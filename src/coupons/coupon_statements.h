@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "db/statement.h"
@@ -22,11 +24,12 @@ std::string_view coupon_class(CouponKind kind);
 bool kind_has_amount(CouponKind kind);
 
 // 验券记录: today's records (time strictly after today's start) and the
-// records of a range, narrowed by the staff choice's text.
+// records of a range, those verified by staff_name only when one is given.
 Statement today_records_statement(std::string_view today_start, std::string_view shopid,
-                                  std::string_view staff_text);
+                                  const std::optional<std::string>& staff_name);
 Statement range_records_statement(std::string_view start, std::string_view end,
-                                  std::string_view shopid, std::string_view staff_text);
+                                  std::string_view shopid,
+                                  const std::optional<std::string>& staff_name);
 
 // 卡券统计: the count of a kind (the count at index 1; MAX(code_class) keeps
 // it one row under every server mode, ONLY_FULL_GROUP_BY included) and its
@@ -57,7 +60,7 @@ Statement group_refunds_statement(std::string_view wxid, std::string_view start,
 // The open refund requests created in the range.
 Statement pending_refunds_statement(std::string_view wxid, std::string_view start,
                                     std::string_view end);
-// The conditions of the two look-ups per request: the order's goods lines
-// and the goods' title (each read "id ASC", the first row counts).
-Statement order_goods_condition(std::string_view orderid);
-Statement goods_title_condition(std::string_view goodsid);
+// The two look-ups per request: the order's goods lines and the goods'
+// title, each "id ASC" (the first row counts).
+Statement refund_order_goods_statement(std::string_view orderid);
+Statement refund_goods_title_statement(std::string_view goodsid);

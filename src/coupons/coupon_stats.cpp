@@ -1,10 +1,14 @@
 #include "coupons/coupon_stats.h"
 
+#include <algorithm>
+
 #include "core/number_text.h"
 #include "core/session.h"
 #include "coupons/coupon_columns.h"
 #include "coupons/coupon_numbers.h"
-#include "db/database.h"
+#include "coupons/read_outcome.h"
+#include "db/db_access.h"
+#include "db/db_cancel_group.h"
 
 namespace {
 
@@ -23,40 +27,63 @@ constexpr KindCells kKindCells[] = {
     {CouponKind::group_buy, CouponStatsColumn::group_buy_count, -1},
 };
 
-// Runs a one-row statement and hands its result to read; false when the
-// statement or the read failed.
-template <typename Read>
-bool read_one(DbConnection* db, const Statement& statement, Read read) {
-    if (!db_execute(db, statement)) {
-        return false;
+// Runs the statements of one piece of work one after the other and keeps
+// what became of them. After a lost server or a cancel the rest is not sent
+// and fails the same way.
+class StatementRun {
+public:
+    explicit StatementRun(DbConnection* db) : db_(db) {}
+
+    // Runs a one-row statement and hands its rows to read, which tells
+    // whether they held the value; false when either failed.
+    template <typename Read>
+    bool one_row(const Statement& statement, Read read) {
+        DbOutcome outcome = stopped_.value_or(DbOutcome::done);
+        if (!stopped_) {
+            const DbRead answer = db_read(db_, statement);
+            outcome = answer.outcome;
+            if (answer.done() && !read(answer.rows.get())) {
+                outcome = DbOutcome::refused;
+            }
+        }
+        if (ends_the_work(outcome)) {
+            stopped_ = outcome;
+        }
+        outcome_ = graver_outcome(outcome_, outcome);
+        return outcome == DbOutcome::done;
     }
-    RecordSetOwner records(db_store_result(db));
-    return records && read(records.get());
-}
+    DbOutcome outcome() const { return outcome_; }
+
+private:
+    DbConnection* db_;
+    std::optional<DbOutcome> stopped_;
+    DbOutcome outcome_ = DbOutcome::done;
+};
 
 }  // namespace
 
 CouponStatsResult read_coupon_stats(const Session& session, std::string_view start,
-                                    std::string_view end) {
+                                    std::string_view end, DbCancelGroup* cancel) {
     CouponStatsResult result;
     result.row.assign(CouponStatsColumn::count, std::string());
     result.row[CouponStatsColumn::shop_id] = session.shopid;
     result.row[CouponStatsColumn::shop_name] = session.shopname;
     DbConnection* db = session.payments_db.get();
+    const DbCancelMember member(cancel, db);
+    StatementRun statements(db);
     for (const KindCells& k : kKindCells) {
         std::string& count_cell = result.row[static_cast<size_t>(k.count_cell)];
-        const bool counted =
-            read_one(db, coupon_count_statement(k.kind, session.shopid, start, end),
-                     [&](RecordSet* records) {
-                         if (k.amount_cell < 0) {
-                             // 积分兑换 and 拼团兑换 show the count as read.
-                             return db_read_field(records, 1, count_cell);
-                         }
-                         int count = 0;
-                         const bool read = db_read_field(records, 1, count);
-                         count_cell = std::to_string(count);
-                         return read;
-                     });
+        const bool counted = statements.one_row(
+            coupon_count_statement(k.kind, session.shopid, start, end), [&](RecordSet* records) {
+                if (k.amount_cell < 0) {
+                    // 积分兑换 and 拼团兑换 show the count as read.
+                    return db_read_field(records, 1, count_cell);
+                }
+                int count = 0;
+                const bool read = db_read_field(records, 1, count);
+                count_cell = std::to_string(count);
+                return read;
+            });
         if (!counted) {
             count_cell.clear();
             result.failed_columns.push_back(k.count_cell);
@@ -65,26 +92,28 @@ CouponStatsResult read_coupon_stats(const Session& session, std::string_view sta
             continue;
         }
         std::string& amount_cell = result.row[static_cast<size_t>(k.amount_cell)];
-        const bool summed =
-            read_one(db, coupon_amount_statement(k.kind, session.shopid, start, end),
-                     [&](RecordSet* records) {
-                         if (k.kind == CouponKind::dianping) {
-                             // Read as text, then as a 64-bit number: no float rounding.
-                             std::string text;
-                             const bool read = db_read_field(records, 0, text);
-                             amount_cell = figure_text(text_to_number(text));
-                             return read;
-                         }
-                         float amount = 0.0f;
-                         const bool read = db_read_field(records, 0, amount);
-                         amount_cell = float_figure_text(amount);
-                         return read;
-                     });
+        const bool summed = statements.one_row(
+            coupon_amount_statement(k.kind, session.shopid, start, end), [&](RecordSet* records) {
+                if (k.kind == CouponKind::dianping) {
+                    // Read as text, then as a 64-bit number: no float rounding.
+                    std::string text;
+                    const bool read = db_read_field(records, 0, text);
+                    amount_cell = figure_text(text_to_number(text));
+                    return read;
+                }
+                float amount = 0.0f;
+                const bool read = db_read_field(records, 0, amount);
+                amount_cell = float_figure_text(amount);
+                return read;
+            });
         if (!summed) {
             amount_cell.clear();
             result.failed_columns.push_back(k.amount_cell);
         }
     }
+    result.outcome = statements.outcome();
+    // Named in the order of the list's columns.
+    std::sort(result.failed_columns.begin(), result.failed_columns.end());
     for (int column = CouponStatsColumn::wechat_amount; column <= CouponStatsColumn::dianping_count;
          ++column) {
         bool failed = false;
@@ -135,34 +164,39 @@ std::string_view drill_down_title(CouponKind kind) {
 }
 
 ItemBreakdown read_item_breakdown(const Session& session, CouponKind kind, std::string_view start,
-                                  std::string_view end) {
+                                  std::string_view end, DbCancelGroup* cancel) {
     ItemBreakdown result;
     DbConnection* db = session.payments_db.get();
-    db_set_names_gbk(db);
-    RecordSetOwner names(db_execute(db, item_counts_statement(kind, start, end, session.shopid))
-                             ? db_store_result(db)
-                             : nullptr);
-    if (!names) {
-        result.failed = true;
+    const DbCancelMember member(cancel, db);
+    result.outcome = db_set_names(db);
+    if (result.outcome != DbOutcome::done) {
         return result;
     }
-    const int64_t count = db_row_count(names.get());
+    const DbRead names = db_read(db, item_counts_statement(kind, start, end, session.shopid));
+    result.outcome = names.outcome;
+    if (!names.done()) {
+        return result;
+    }
+    RecordSet* records = names.rows.get();
+    StatementRun amounts(db);
+    const int64_t count = db_row_count(records);
     result.rows.reserve(static_cast<size_t>(count));
     std::string name;
     std::string number;
     for (int64_t i = 0; i < count; ++i) {
-        db_read_field(names.get(), 0, name);
-        db_read_field(names.get(), 1, number);
+        db_read_field(records, 0, name);
+        db_read_field(records, 1, number);
         std::string amount;
         // 积分兑换 has no amount; its cell stays empty.
         if (kind != CouponKind::points &&
-            !read_one(db, item_amount_statement(kind, session.shopid, start, end, name),
-                      [&](RecordSet* records) { return db_read_field(records, 0, amount); })) {
+            !amounts.one_row(item_amount_statement(kind, session.shopid, start, end, name),
+                             [&](RecordSet* sum) { return db_read_field(sum, 0, amount); })) {
             amount.clear();
             ++result.amounts_failed;
         }
         result.rows.push_back({name, number, amount});
-        db_next_row(names.get());
+        db_next_row(records);
     }
+    result.amounts_outcome = amounts.outcome();
     return result;
 }

@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <atomic>
 #include <mutex>
+#include <optional>
+#include <utility>
 
 #include "chrome/busy_work.h"
 #include "chrome/form_controls.h"
@@ -24,6 +26,8 @@
 #include "coupons/coupon_stats.h"
 #include "coupons/coupon_stats_window.h"
 #include "coupons/mall_figures.h"
+#include "coupons/read_outcome.h"
+#include "db/db_cancel_group.h"
 #include "export/list_export.h"
 #include "mall/mall_id_lookup.h"
 #include "timeentry/time_box.h"
@@ -45,10 +49,57 @@ namespace {
 const char* const kTotalLabels[] = {"微信商城标签", "微信商城标签1", "口碑核销标签1",
                                     "口碑核销标签", "美团点评标签1", "美团点评标签"};
 
-QString failed_figures_message(const QStringList& names) {
-    return QStringLiteral("以下数字未能从服务器读取，没有显示：") +
-           names.join(QStringLiteral("、")) + QStringLiteral("。请检查网络连接后再查询。");
+// The parts of the page that can fail to be read.
+enum class StatsPart { figures, breakdown, item_amounts };
+
+// The page's words for a part it could not read, %1 naming what was not
+// shown; by StatsPart. A refusal and a server that cannot be reached are told
+// apart; a query the user stopped says nothing.
+struct FailureWords {
+    const char* refused;
+    const char* unreachable;
+};
+constexpr FailureWords kFailureWords[] = {
+    {"以下数字未能从服务器读取，没有显示：%1。请检查网络连接后再查询。",
+     "无法连接服务器，以下数字没有显示：%1。请检查网络连接后再查询。"},
+    {"未能从服务器读取%1，请检查网络连接后再查询。",
+     "无法连接服务器，未能读取%1。请检查网络连接后再查询。"},
+    {"有%1个券码的金额未能从服务器读取，金额一栏空着。请检查网络连接后再查询。",
+     "无法连接服务器，有%1个券码的金额没有读取，金额一栏空着。请检查网络连接后再查询。"},
+};
+
+std::optional<QString> failure_message(StatsPart part, DbOutcome outcome, const QString& what) {
+    const FailureWords& words = kFailureWords[static_cast<size_t>(part)];
+    switch (outcome) {
+        case DbOutcome::done:
+        case DbOutcome::cancelled:
+            return std::nullopt;
+        case DbOutcome::unreachable:
+            return QString::fromUtf8(words.unreachable).arg(what);
+        case DbOutcome::refused:
+        case DbOutcome::outcome_unknown:
+            break;
+    }
+    return QString::fromUtf8(words.refused).arg(what);
 }
+
+// What the page says it did not show, joined into one message.
+class NotShown {
+public:
+    void add(const QString& name, DbOutcome outcome) {
+        names_ << name;
+        outcome_ = graver_outcome(outcome_, outcome);
+    }
+    std::optional<QString> message() const {
+        return failure_message(StatsPart::figures, outcome_, names_.join(QStringLiteral("、")));
+    }
+
+private:
+    QStringList names_;
+    DbOutcome outcome_ = DbOutcome::done;
+};
+
+constexpr char kPendingRefundsName[] = "待处理的退款申请";
 
 }  // namespace
 
@@ -187,53 +238,59 @@ void CouponStatsPage::run_query() {
     const std::string start = check.range->start_seconds;
     const std::string end = check.range->end_seconds;
 
-    querying_ = true;
     // The worker gets its own copy of the session's values.
     Session shop = session();
-    bool mall_account_known = false;
-    run_busy_work(this, QStringLiteral("正在查询..."),
-                  [&] { mall_account_known = lookup_mall_id(shop) == DbOutcome::done; });
-    session().wxid = shop.wxid;
-    QStringList failed;
-    if (mall_account_known) {
-        fill_pending_refunds(start, end, shop.wxid);
-    } else {
-        // Without the account nothing of the mall can be read; an older
-        // task's rows must not stand for this range either.
-        delivery_->latest = ++refund_generation_;
-        mall_refunds_->rows()->clear_rows();
-        failed << QStringLiteral("当前时段微信打款") << QStringLiteral("当前时段微信退款")
-               << QStringLiteral("待处理的退款申请");
-    }
-
-    std::optional<std::string> income;
-    std::optional<std::string> refunds;
-    CouponStatsResult stats;
     const DeploySettings settings = deploy_settings();
-    run_busy_work(this, QStringLiteral("正在查询..."), [&] {
-        if (mall_account_known) {
-            income = mall_income_figure(settings, shop.wxid, start, end);
-            refunds = mall_refund_figure(settings, shop.wxid, start, end);
-        }
-        stats = read_coupon_stats(shop, start, end);
-    });
-
-    if (mall_account_known) {
-        if (!income) {
-            failed << QStringLiteral("当前时段微信打款");
-        }
-        if (!refunds) {
-            failed << QStringLiteral("当前时段微信退款");
-        }
+    MallFigures mall;
+    CouponStatsResult stats;
+    DbCancelGroup cancel;
+    const bool finished = run_busy_work(
+        this, QStringLiteral("正在查询..."),
+        [&] {
+            DbOutcome account = DbOutcome::unreachable;
+            {
+                const DbCancelMember member(&cancel, shop.payments_db.get());
+                account = lookup_mall_id(shop);
+            }
+            if (account == DbOutcome::done) {
+                mall = read_mall_figures(settings, shop.wxid, start, end, &cancel);
+            } else {
+                // Without the account nothing of the mall can be read.
+                mall.income.outcome = mall.refunds.outcome = mall.net.outcome = account;
+            }
+            stats = read_coupon_stats(shop, start, end, &cancel);
+        },
+        [&cancel] { cancel.cancel(); });
+    if (!finished) {
+        return;  // stopped: the page stays as it was
     }
+    session().wxid = shop.wxid;
+
+    NotShown not_shown;
     // A figure that could not be read shows nothing, and neither does a
     // difference built on it.
-    label("微信商城标签2")->setText(income ? QString::fromStdString(*income) : QString());
-    label("微信商城标签3")->setText(refunds ? QString::fromStdString(*refunds) : QString());
-    label("微信商城标签4")
-        ->setText(income && refunds
-                      ? QString::fromStdString(subtract_money_texts(*income, *refunds))
-                      : QString());
+    const std::pair<const char*, const MallFigure*> figures[] = {{"微信商城标签2", &mall.income},
+                                                                 {"微信商城标签3", &mall.refunds},
+                                                                 {"微信商城标签4", &mall.net}};
+    for (const auto& [name, figure] : figures) {
+        label(name)->setText(figure->done() ? QString::fromStdString(figure->text) : QString());
+    }
+    if (!mall.income.done()) {
+        not_shown.add(QStringLiteral("当前时段微信打款"), mall.income.outcome);
+    }
+    if (!mall.refunds.done()) {
+        not_shown.add(QStringLiteral("当前时段微信退款"), mall.refunds.outcome);
+    }
+    if (mall.net.done()) {
+        fill_pending_refunds(start, end, shop.wxid);
+    } else {
+        // The list comes from the same mall: not tried while its figures
+        // could not be read, so that one message tells both. An older task's
+        // rows must not stand for this range either.
+        delivery_->latest = ++refund_generation_;
+        mall_refunds_->rows()->clear_rows();
+        not_shown.add(qtext(kPendingRefundsName), mall.net.outcome);
+    }
 
     stats_->rows()->clear_rows();
     stats_->rows()->append_row(stats.row);
@@ -241,17 +298,11 @@ void CouponStatsPage::run_query() {
         label(kTotalLabels[i])->setText(QString::fromStdString(stats.totals[i]));
     }
     for (int column : stats.failed_columns) {
-        failed << qtext(kCouponStatsColumns[static_cast<size_t>(column)].title);
+        not_shown.add(qtext(kCouponStatsColumns[static_cast<size_t>(column)].title), stats.outcome);
     }
     export_button_->setEnabled(true);
-    querying_ = false;
-    if (refunds_failed_ == refund_generation_ && mall_account_known) {
-        failed << QStringLiteral("待处理的退款申请");
-    }
-    if (!failed.isEmpty()) {
-        // The refund list of this query needs no message of its own now.
-        mall_failure_told_ = refund_generation_;
-        show_message(this, failed_figures_message(failed));
+    if (const std::optional<QString> message = not_shown.message()) {
+        show_message(this, *message);
     }
 }
 
@@ -266,7 +317,7 @@ void CouponStatsPage::fill_pending_refunds(const std::string& start, const std::
         if (delivery->latest != generation) {
             return;  // a later query has its own task
         }
-        std::optional<Rows> rows = read_pending_refunds(settings, wxid, start, end);
+        PendingRefunds refunds = read_pending_refunds(settings, wxid, start, end);
         std::lock_guard lock(delivery->mutex);
         if (!delivery->receiver || delivery->latest != generation) {
             return;
@@ -275,8 +326,8 @@ void CouponStatsPage::fill_pending_refunds(const std::string& start, const std::
         // Rows reach the list only on the window thread.
         QMetaObject::invokeMethod(
             page,
-            [page, generation, rows = std::move(rows)] {
-                page->take_pending_refunds(generation, rows);
+            [page, generation, refunds = std::move(refunds)]() mutable {
+                page->take_pending_refunds(generation, std::move(refunds));
             },
             Qt::QueuedConnection);
     };
@@ -286,18 +337,21 @@ void CouponStatsPage::fill_pending_refunds(const std::string& start, const std::
     }
 }
 
-void CouponStatsPage::take_pending_refunds(int generation, const std::optional<Rows>& rows) {
-    if (generation != refund_generation_) {
-        return;
-    }
-    mall_refunds_->rows()->clear_rows();
-    if (rows) {
-        mall_refunds_->rows()->append_rows(*rows);
-    } else if (querying_) {
-        refunds_failed_ = generation;
-    } else if (mall_failure_told_ != generation) {
-        show_message(this, failed_figures_message({QStringLiteral("待处理的退款申请")}));
-    }
+void CouponStatsPage::take_pending_refunds(int generation, PendingRefunds refunds) {
+    // Never inside a wait: its input filter would swallow every click on a
+    // message box opened there, and the program would look hung.
+    when_not_busy(this, [this, generation, refunds = std::move(refunds)] {
+        if (generation != refund_generation_) {
+            return;  // a later query's list is on its way
+        }
+        mall_refunds_->rows()->clear_rows();
+        if (refunds.outcome == DbOutcome::done) {
+            mall_refunds_->rows()->append_rows(refunds.rows);
+        } else if (const std::optional<QString> message = failure_message(
+                       StatsPart::figures, refunds.outcome, qtext(kPendingRefundsName))) {
+            show_message(this, *message);
+        }
+    });
 }
 
 void CouponStatsPage::drill_down_at(QPoint viewport_pos) {
@@ -314,27 +368,38 @@ void CouponStatsPage::drill_down_at(QPoint viewport_pos) {
     }
     ItemBreakdown breakdown;
     const Session shop = session();
-    run_busy_work(this, QStringLiteral("正在统计..."), [&] {
-        breakdown =
-            read_item_breakdown(shop, *kind, check.range->start_seconds, check.range->end_seconds);
-    });
-    if (breakdown.failed) {
-        show_message(this, QStringLiteral("未能从服务器读取%1，请检查网络连接后再查询。")
-                               .arg(qtext(drill_down_title(*kind))));
+    DbCancelGroup cancel;
+    const bool finished = run_busy_work(
+        this, QStringLiteral("正在统计..."),
+        [&] {
+            breakdown = read_item_breakdown(shop, *kind, check.range->start_seconds,
+                                            check.range->end_seconds, &cancel);
+        },
+        [&cancel] { cancel.cancel(); });
+    if (!finished) {
+        return;  // stopped: no window opens, an open one keeps its breakdown
+    }
+    const QString title = qtext(drill_down_title(*kind));
+    if (breakdown.outcome != DbOutcome::done) {
+        if (const std::optional<QString> message =
+                failure_message(StatsPart::breakdown, breakdown.outcome, title)) {
+            show_message(this, *message);
+        }
         return;
     }
     if (!stats_window_) {
         stats_window_ = new CouponStatsWindow(window());
         stats_window_->setAttribute(Qt::WA_DeleteOnClose);
     }
-    stats_window_->show_breakdown(qtext(drill_down_title(*kind)), breakdown.rows);
+    stats_window_->show_breakdown(title, breakdown.rows);
     stats_window_->show();
     stats_window_->raise();
     if (breakdown.amounts_failed > 0) {
-        show_message(stats_window_,
-                     QStringLiteral(
-                         "有%1个券码的金额未能从服务器读取，金额一栏空着。请检查网络连接后再查询。")
-                         .arg(breakdown.amounts_failed));
+        if (const std::optional<QString> message =
+                failure_message(StatsPart::item_amounts, breakdown.amounts_outcome,
+                                QString::number(breakdown.amounts_failed))) {
+            show_message(stats_window_, *message);
+        }
     }
 }
 

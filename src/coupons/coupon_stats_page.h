@@ -3,9 +3,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <memory>
-#include <optional>
 #include <string>
-#include <vector>
 
 #include "coupons/coupon_stats_window.h"
 
@@ -13,6 +11,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class ReportView;
+struct PendingRefunds;
 
 // Page "卡券统计" of the main window: coupon counts and amounts by kind, and
 // the figures of the shop's WeChat mall.
@@ -46,16 +45,16 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    using Rows = std::vector<std::vector<std::string>>;
     struct RefundDelivery;
 
     // Hands the reading of the pending refund requests to the task pool with
     // copies of the range and of the mall account id.
     void fill_pending_refunds(const std::string& start, const std::string& end,
                               const std::string& wxid);
-    // On the window thread: the rows of a refund-list task, taken only from
-    // the latest query's task.
-    void take_pending_refunds(int generation, const std::optional<Rows>& rows);
+    // On the window thread, once no wait runs: the list of a refund-list
+    // task, taken only from the latest query's task, or the message that it
+    // could not be read.
+    void take_pending_refunds(int generation, PendingRefunds refunds);
     QLabel* label(const char* name) const;
 
     QLineEdit* start_box_;
@@ -67,11 +66,6 @@ private:
     QPushButton* query_button_;
     QPointer<CouponStatsWindow> stats_window_;
     std::shared_ptr<RefundDelivery> delivery_;
-    // The refund-list task of the latest query, and the latest query whose
-    // message already told that the mall could not be read.
+    // The refund-list task of the latest query.
     int refund_generation_ = 0;
-    int mall_failure_told_ = -1;
-    // While a query runs, a failed refund list joins the query's message.
-    bool querying_ = false;
-    int refunds_failed_ = -1;
 };

@@ -1,12 +1,13 @@
 #include "mall/order_lookup.h"
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 #include <thread>
 
 #include "core/number_text.h"
 #include "core/text_encoding.h"
-#include "db/database.h"
+#include "db/db_access.h"
 #include "db/schema.h"
 #include "json/json_object.h"
 #include "mall/mall_statements.h"
@@ -22,41 +23,98 @@ struct FoundOrder {
     std::string price;
     std::string id;
     std::string status;
-    std::string total;
+    // None: it could not be read (or was not, after a cancel).
+    std::optional<std::string> total;
     std::optional<int> used;
 };
 
-std::string goods_total(DbConnection* mall, std::string_view order_id) {
-    db_execute(mall, order_goods_statement(order_id));
-    RecordSetOwner goods(db_store_result(mall));
-    std::string total;
-    db_read_field(goods.get(), schema::mall_order_goods::total, total);
-    return total;
+bool stop_asked(const std::atomic<bool>* stop) {
+    return stop && stop->load();
 }
 
-std::optional<int> decode_usage(const std::string& url, const std::string& verifyinfo) {
-    // Nothing recorded: no portion has been used.
-    if (verifyinfo.empty()) {
-        return 0;
+// The total of each order's first goods row (empty text when it has none).
+void read_goods_totals(DbConnection* mall, std::vector<FoundOrder>& orders,
+                       const std::atomic<bool>* stop) {
+    for (FoundOrder& order : orders) {
+        if (stop_asked(stop)) {
+            return;
+        }
+        const DbRead goods = db_read(mall, order_goods_statement(order.id));
+        if (goods.done()) {
+            std::string total;
+            db_read_field(goods.rows.get(), schema::mall_order_goods::total, total);
+            order.total = total;
+        } else if (goods.outcome != DbOutcome::refused) {
+            // Gone or cancelled: the next ones would fare no better, and each
+            // would wait for a connect time-out of its own first.
+            return;
+        }
     }
+}
+
+std::optional<int> decode_usage(const std::string& url, const std::string& verifyinfo,
+                                const std::atomic<bool>* stop, WebEnd& end) {
     std::string response_headers;
+    WebLimits limits;
+    limits.max_body_bytes = kMaxDecodingReplyBytes;
+    limits.stop = stop;
     const std::string reply =
-        web_request(url, 1, "data=" + verifyinfo, nullptr, nullptr, nullptr, &response_headers);
+        web_request(url, 1, "data=" + verifyinfo, nullptr, nullptr, nullptr, &response_headers,
+                    false, nullptr, {}, true, limits, &end);
+    if (end != WebEnd::complete) {
+        return std::nullopt;
+    }
     return used_portions(reply, response_headers);
 }
 
-// Decodes every order's usage with at most kConcurrentDecodings requests
-// under way; each result goes to its own order, so the rows keep their order.
+// Decodes the usage of every order whose goods total was read (without it
+// there is no remaining figure to give), with at most kConcurrentDecodings
+// requests under way; each result goes to its own order, so the rows keep
+// their order.
 void decode_all(std::vector<FoundOrder>& orders, const std::string& url,
-                const LookupProgress& progress) {
-    const int total = static_cast<int>(orders.size());
-    std::atomic<int> next{0};
-    std::mutex progress_mutex;
+                const LookupProgress& progress, const std::atomic<bool>* stop) {
+    std::vector<FoundOrder*> pending;
+    int total = 0;
     int done = 0;
+    for (FoundOrder& order : orders) {
+        if (!order.total) {
+            continue;
+        }
+        ++total;
+        if (order.verifyinfo.empty()) {
+            // Nothing recorded: no portion has been used, nothing to ask.
+            order.used = 0;
+            ++done;
+        } else {
+            pending.push_back(&order);
+        }
+    }
+    if (progress && done > 0) {
+        progress(done, total);
+    }
+    const int requests = static_cast<int>(pending.size());
+    std::atomic<int> next{0};
+    std::atomic<int> unanswered_in_a_row{0};
+    std::mutex progress_mutex;
     auto work = [&] {
-        for (int i = next++; i < total; i = next++) {
-            FoundOrder& order = orders[static_cast<size_t>(i)];
-            order.used = decode_usage(url, order.verifyinfo);
+        for (;;) {
+            // A service that answers nothing (down, or dropping packets)
+            // would hold every remaining request for the time limits.
+            if (stop_asked(stop) || unanswered_in_a_row >= kUnansweredBeforeGivingUp) {
+                return;
+            }
+            const int i = next++;
+            if (i >= requests) {
+                return;
+            }
+            FoundOrder& order = *pending[static_cast<size_t>(i)];
+            WebEnd end = WebEnd::complete;
+            order.used = decode_usage(url, order.verifyinfo, stop, end);
+            if (end == WebEnd::unanswered) {
+                ++unanswered_in_a_row;
+            } else if (end != WebEnd::stopped) {
+                unanswered_in_a_row = 0;
+            }
             std::lock_guard lock(progress_mutex);
             ++done;
             if (progress) {
@@ -65,7 +123,7 @@ void decode_all(std::vector<FoundOrder>& orders, const std::string& url,
         }
     };
     std::vector<std::thread> workers;
-    const int threads = std::min(kConcurrentDecodings, total);
+    const int threads = std::min(kConcurrentDecodings, requests);
     for (int t = 1; t < threads; ++t) {
         workers.emplace_back(work);
     }
@@ -75,12 +133,39 @@ void decode_all(std::vector<FoundOrder>& orders, const std::string& url,
     }
 }
 
+OrderLookupResult::Outcome not_read(DbOutcome outcome) {
+    return outcome == DbOutcome::cancelled ? OrderLookupResult::Outcome::cancelled
+                                           : OrderLookupResult::Outcome::failed;
+}
+
 }  // namespace
 
 std::string unreadable_usage_message(int orders) {
     return "有 " + std::to_string(orders) +
-           " 个订单的使用情况未能读取（解码服务无法访问或答复无法识别），这些订单的剩余份数空着。"
-           "请勿按这些订单发放份数，稍后再查询。";
+           " 个订单的剩余份数未能算出（商城数据库或解码服务无法访问，或答复无法识别），"
+           "这些订单的剩余份数空着。请勿按这些订单发放份数，稍后再查询。";
+}
+
+std::string cancelled_usage_message(int orders) {
+    return "查询已取消：有 " + std::to_string(orders) +
+           " 个订单的使用情况没有读取，这些订单的剩余份数空着。请勿按这些订单发放份数，"
+           "需要时再查询。";
+}
+
+std::string_view close_order_message(DbOutcome outcome) {
+    switch (outcome) {
+        case DbOutcome::done:
+            return kOrderClosedMessage;
+        case DbOutcome::refused:
+            return kCloseFailedMessage;
+        case DbOutcome::unreachable:
+            return kCloseUnreachableMessage;
+        case DbOutcome::outcome_unknown:
+        case DbOutcome::cancelled:
+            break;
+    }
+    // A stopped close may have been applied all the same.
+    return kCloseOutcomeUnknownMessage;
 }
 
 std::string decoding_url(std::string_view decode_host) {
@@ -122,22 +207,24 @@ std::string remaining_portions_text(std::string_view total, int used) {
 
 OrderLookupResult run_order_lookup(DbConnection* mall, std::string_view wxid,
                                    std::string_view typed, std::string_view url,
-                                   const LookupProgress& progress) {
+                                   const LookupProgress& progress, const std::atomic<bool>* stop) {
     OrderLookupResult result;
-    db_set_names_gbk(mall);
+    const DbOutcome names = db_set_names(mall);
+    if (names != DbOutcome::done) {
+        result.outcome = not_read(names);
+        return result;
+    }
     if (wxid.empty()) {
         // The shop has no mall account: it has no orders.
         result.outcome = OrderLookupResult::Outcome::none_found;
         return result;
     }
-    if (!db_execute(mall, order_search_statement(typed, wxid))) {
+    const DbRead found = db_read(mall, order_search_statement(typed, wxid));
+    if (!found.done()) {
+        result.outcome = not_read(found.outcome);
         return result;
     }
-    RecordSetOwner found(db_store_result(mall));
-    if (!found) {
-        return result;
-    }
-    const int64_t count = db_row_count(found.get());
+    const int64_t count = db_row_count(found.rows.get());
     if (count == 0) {
         result.outcome = OrderLookupResult::Outcome::none_found;
         return result;
@@ -146,20 +233,21 @@ OrderLookupResult run_order_lookup(DbConnection* mall, std::string_view wxid,
     std::vector<FoundOrder> orders(static_cast<size_t>(count));
     for (FoundOrder& order : orders) {
         namespace col = schema::mall_order;
-        db_read_field(found.get(), col::ordersn, order.ordersn);
-        db_read_field(found.get(), col::verifyinfo, order.verifyinfo);
-        db_read_field(found.get(), col::verifycode, order.verifycode);
-        db_read_field(found.get(), col::price, order.price);
-        db_read_field(found.get(), col::id, order.id);
-        db_read_field(found.get(), col::status, order.status);
-        order.total = goods_total(mall, order.id);
-        db_next_row(found.get());
+        RecordSet* rows = found.rows.get();
+        db_read_field(rows, col::ordersn, order.ordersn);
+        db_read_field(rows, col::verifyinfo, order.verifyinfo);
+        db_read_field(rows, col::verifycode, order.verifycode);
+        db_read_field(rows, col::price, order.price);
+        db_read_field(rows, col::id, order.id);
+        db_read_field(rows, col::status, order.status);
+        db_next_row(rows);
     }
-    found.reset();
 
-    decode_all(orders, std::string(url), progress);
+    read_goods_totals(mall, orders, stop);
+    decode_all(orders, std::string(url), progress, stop);
 
     result.outcome = OrderLookupResult::Outcome::listed;
+    result.cut_short = stop_asked(stop);
     int number = 0;
     for (const FoundOrder& order : orders) {
         std::vector<std::string> row(OrderColumn::count);
@@ -167,11 +255,12 @@ OrderLookupResult run_order_lookup(DbConnection* mall, std::string_view wxid,
         row[OrderColumn::ordersn] = order.ordersn;
         row[OrderColumn::price] = order.price;
         row[OrderColumn::verifycode] = order.verifycode;
-        row[OrderColumn::total] = order.total;
-        if (order.used) {
-            row[OrderColumn::remaining] = remaining_portions_text(order.total, *order.used);
+        row[OrderColumn::total] = order.total.value_or("");
+        if (order.total && order.used) {
+            row[OrderColumn::remaining] = remaining_portions_text(*order.total, *order.used);
         } else {
-            // Never the goods total: it would read as nothing used.
+            // Never a figure that leaves out what could not be read: it
+            // would read as portions still to be given.
             ++result.unreadable;
         }
         row[OrderColumn::state] = order_state_text(order.status);
@@ -180,9 +269,9 @@ OrderLookupResult run_order_lookup(DbConnection* mall, std::string_view wxid,
     return result;
 }
 
-bool close_order(DbConnection* mall, std::string_view wxid, std::string_view ordersn) {
+DbOutcome close_order(DbConnection* mall, std::string_view wxid, std::string_view ordersn) {
     if (wxid.empty()) {
-        return false;
+        return DbOutcome::refused;
     }
-    return db_execute(mall, close_order_statement(ordersn, wxid));
+    return db_write(mall, close_order_statement(ordersn, wxid), DbStatementKind::write).outcome;
 }

@@ -1,12 +1,14 @@
 #pragma once
 
+#include <atomic>
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-struct DbConnection;
+#include "db/database.h"
 
 // The mall order lookup: the shop's orders by number, how many portions of
 // each are left, and the closing of an order. Runs on a worker with the
@@ -19,9 +21,19 @@ inline constexpr std::string_view kOrderClosedMessage = "设置成功";
 inline constexpr std::string_view kCloseFailedMessage = "设置失败";
 inline constexpr std::string_view kOrderListingFailedMessage =
     "查询失败：未能从商城数据库读取订单，列表中没有显示任何订单。请检查网络连接后再查询。";
+inline constexpr std::string_view kCloseUnreachableMessage =
+    "无法连接商城数据库，订单没有关闭。请检查网络连接后再试。";
+inline constexpr std::string_view kCloseOutcomeUnknownMessage =
+    "与服务器的连接在关闭订单时中断，无法确定订单是否已关闭。请重新查询核对。";
 
-// Told once after a query in which some orders' usage could not be read.
+// Told once after a query in which some orders' remaining portions could
+// not be worked out (goods total or usage unreadable).
 std::string unreadable_usage_message(int orders);
+// Told once after a query cancelled while the orders' portions were read.
+std::string cancelled_usage_message(int orders);
+
+// What the window says after a close.
+std::string_view close_order_message(DbOutcome outcome);
 
 // The decoding service's address for its host[:port].
 std::string decoding_url(std::string_view decode_host);
@@ -42,13 +54,17 @@ struct OrderLookupResult {
         listed,      // rows holds the orders found
         none_found,  // no order matches (or the shop has no mall account)
         failed,      // the orders could not be read: that is not "none"
+        cancelled,   // stopped before the orders were read: nothing to show
     };
     Outcome outcome = Outcome::failed;
     // OrderColumn::count cells an order, in the order of the statement.
     std::vector<std::vector<std::string>> rows;
-    // Orders whose remaining cell stays empty because their usage could
-    // not be read.
+    // Orders whose remaining cell stays empty because their goods total or
+    // their usage could not be read (or was not, see below).
     int unreadable = 0;
+    // Listed, but stopped while the portions were read: the orders not read
+    // by then are among the unreadable.
+    bool cut_short = false;
 };
 
 // Called from the lookup's threads after each decoded order.
@@ -56,13 +72,21 @@ using LookupProgress = std::function<void(int done, int total)>;
 
 // At most this many decoding requests are under way at once.
 inline constexpr int kConcurrentDecodings = 8;
+// After this many requests in a row that got no answer at all, the decoding
+// service is taken as down and the remaining requests are not sent.
+inline constexpr int kUnansweredBeforeGivingUp = 3;
+// A longer decoding reply is not read: no order has that many portions.
+inline constexpr size_t kMaxDecodingReplyBytes = size_t{1} << 20;
 
 // Looks up the shop's orders whose number holds typed (not empty). The
-// decoding requests for the orders run side by side.
+// decoding requests for the orders run side by side. When stop turns true
+// (the caller also cancels the connection's statement) the lookup ends soon,
+// listing what it has read by then.
 OrderLookupResult run_order_lookup(DbConnection* mall, std::string_view wxid,
                                    std::string_view typed, std::string_view decoding_url,
-                                   const LookupProgress& progress = {});
+                                   const LookupProgress& progress = {},
+                                   const std::atomic<bool>* stop = nullptr);
 
-// Closes the shop's order of that number; false when the server refused or
-// there is no mall account (nothing is then sent).
-bool close_order(DbConnection* mall, std::string_view wxid, std::string_view ordersn);
+// Closes the shop's order of that number. Sent once, never again after a
+// lost answer. Refused without sending when the shop has no mall account.
+DbOutcome close_order(DbConnection* mall, std::string_view wxid, std::string_view ordersn);

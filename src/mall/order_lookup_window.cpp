@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <atomic>
 
 #include "chrome/busy_progress.h"
 #include "chrome/busy_work.h"
@@ -80,32 +81,50 @@ void OrderLookupWindow::run_query() {
         return;
     }
     prepare();
-    list_->rows()->clear_rows();
 
     const std::string wxid = session().wxid;
     const std::string url = decoding_url(deploy_settings().decode_host);
     DbConnection* mall = mall_db_.get();
     const QString busy_text = QStringLiteral("正在查询订单...");
+    std::atomic<bool> stop{false};
     OrderLookupResult result;
-    run_busy_work(this, busy_text, [&] {
-        result = run_order_lookup(mall, wxid, typed, url, [this, &busy_text](int done, int total) {
-            show_busy_progress(this, busy_text, done, total);
+    run_busy_work(
+        this, busy_text,
+        [&] {
+            result = run_order_lookup(
+                mall, wxid, typed, url,
+                [this, &busy_text](int done, int total) {
+                    show_busy_progress(this, busy_text, done, total);
+                },
+                &stop);
+        },
+        [&stop, mall] {
+            stop = true;
+            db_cancel(mall);
         });
-    });
+    // The connection serves the next lookup and the close.
+    db_clear_cancel(mall);
 
     switch (result.outcome) {
+        case OrderLookupResult::Outcome::cancelled:
+            // Stopped before any order was read: the list stays as it was.
+            return;
         case OrderLookupResult::Outcome::none_found:
+            list_->rows()->clear_rows();
             show_message(this, qtext(kNoSuchOrderMessage));
             return;
         case OrderLookupResult::Outcome::failed:
+            list_->rows()->clear_rows();
             show_message(this, qtext(kOrderListingFailedMessage));
             return;
         case OrderLookupResult::Outcome::listed:
             break;
     }
+    list_->rows()->clear_rows();
     list_->rows()->append_rows(result.rows);
     if (result.unreadable > 0) {
-        show_message(this, qtext(unreadable_usage_message(result.unreadable)));
+        show_message(this, qtext(result.cut_short ? cancelled_usage_message(result.unreadable)
+                                                  : unreadable_usage_message(result.unreadable)));
     }
 }
 
@@ -119,13 +138,11 @@ void OrderLookupWindow::close_selected_order() {
     const std::string ordersn = list_->rows()->cell(row, OrderColumn::ordersn);
     const std::string wxid = session().wxid;
     DbConnection* mall = mall_db_.get();
-    bool closed = false;
+    DbOutcome outcome = DbOutcome::unreachable;
     run_busy_work(this, QStringLiteral("正在关闭订单..."),
-                  [&] { closed = close_order(mall, wxid, ordersn); });
-    if (!closed) {
-        show_message(this, qtext(kCloseFailedMessage));
-        return;
+                  [&] { outcome = close_order(mall, wxid, ordersn); });
+    show_message(this, qtext(close_order_message(outcome)));
+    if (outcome == DbOutcome::done) {
+        run_query();
     }
-    show_message(this, qtext(kOrderClosedMessage));
-    run_query();
 }

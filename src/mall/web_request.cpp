@@ -115,9 +115,30 @@ struct SlistCleanup {
     void operator()(curl_slist* list) const { curl_slist_free_all(list); }
 };
 
+struct BodySink {
+    std::string* body;
+    size_t limit;  // 0: no bound
+    bool too_large = false;
+};
+
 size_t collect_body(char* data, size_t size, size_t count, void* user) {
-    static_cast<std::string*>(user)->append(data, size * count);
-    return size * count;
+    auto* sink = static_cast<BodySink*>(user);
+    const size_t bytes = size * count;
+    if (sink->limit > 0 && bytes > sink->limit - sink->body->size()) {
+        // Taking fewer bytes than offered ends the transfer: the rest is
+        // never read, let alone kept.
+        sink->too_large = true;
+        return 0;
+    }
+    sink->body->append(data, bytes);
+    return bytes;
+}
+
+// curl asks this at least about once a second in every phase (resolving,
+// connecting, waiting, reading); non-zero aborts the transfer.
+int stop_when_asked(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    const std::atomic<bool>* stop = *static_cast<const std::atomic<bool>**>(user);
+    return stop->load() ? 1 : 0;
 }
 
 // Keeps the header block of the last response only: a redirect's, an
@@ -298,11 +319,18 @@ int web_response_status(std::string_view raw_headers) {
     return std::atoi(std::string(raw_headers.substr(space + 1, 3)).c_str());
 }
 
-std::string web_request(std::string_view url, int method, std::string_view body_text,
-                        std::string* cookies, std::string* received, std::string* headers,
-                        std::string* response_headers, bool forbid_redirects,
-                        std::string* body_bytes, std::string_view proxy, bool merge,
-                        WebTimeLimits limits) {
+namespace {
+
+std::string send_request(std::string_view url, int method, std::string_view body_text,
+                         std::string* cookies, std::string* received, std::string* headers,
+                         std::string* response_headers, bool forbid_redirects,
+                         std::string* body_bytes, std::string_view proxy, bool merge,
+                         const WebLimits& limits, WebEnd& how) {
+    how = WebEnd::unanswered;
+    if (limits.stop && limits.stop->load()) {
+        how = WebEnd::stopped;
+        return {};
+    }
     init_curl_once();
     const int index = web_method_index(method);
     const WebUrlParts parts = web_url_parts(url);
@@ -374,12 +402,33 @@ std::string web_request(std::string_view url, int method, std::string_view body_
 
     std::string reply;
     std::string raw_headers;
+    BodySink sink{&reply, limits.max_body_bytes};
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &collect_body);
-    curl_easy_setopt(h, CURLOPT_WRITEDATA, static_cast<void*>(&reply));
+    curl_easy_setopt(h, CURLOPT_WRITEDATA, static_cast<void*>(&sink));
     curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &collect_header);
     curl_easy_setopt(h, CURLOPT_HEADERDATA, static_cast<void*>(&raw_headers));
+    if (limits.max_body_bytes > 0) {
+        // A body announced as longer is refused before it starts.
+        curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE,
+                         static_cast<curl_off_t>(limits.max_body_bytes));
+    }
+    const std::atomic<bool>* stop = limits.stop;
+    if (stop) {
+        curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &stop_when_asked);
+        curl_easy_setopt(h, CURLOPT_XFERINFODATA, static_cast<void*>(&stop));
+        curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+    }
 
     const CURLcode outcome = curl_easy_perform(h);
+    if (outcome == CURLE_ABORTED_BY_CALLBACK) {
+        how = WebEnd::stopped;
+    } else if (sink.too_large || outcome == CURLE_FILESIZE_EXCEEDED) {
+        how = WebEnd::too_large;
+    } else if (raw_headers.empty()) {
+        how = WebEnd::unanswered;
+    } else {
+        how = outcome == CURLE_OK ? WebEnd::complete : WebEnd::broken_off;
+    }
     curl_off_t connect_time = 0;
     curl_easy_getinfo(h, CURLINFO_CONNECT_TIME_T, &connect_time);
     if (outcome != CURLE_OK && connect_time == 0 && raw_headers.empty()) {
@@ -401,4 +450,21 @@ std::string web_request(std::string_view url, int method, std::string_view body_
         *received = cookies_received;
     }
     return reply;
+}
+
+}  // namespace
+
+std::string web_request(std::string_view url, int method, std::string_view body_text,
+                        std::string* cookies, std::string* received, std::string* headers,
+                        std::string* response_headers, bool forbid_redirects,
+                        std::string* body_bytes, std::string_view proxy, bool merge,
+                        WebLimits limits, WebEnd* end) {
+    WebEnd how = WebEnd::unanswered;
+    std::string body =
+        send_request(url, method, body_text, cookies, received, headers, response_headers,
+                     forbid_redirects, body_bytes, proxy, merge, limits, how);
+    if (end) {
+        *end = how;
+    }
+    return body;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -41,11 +43,26 @@ std::string received_cookies(std::string_view raw_headers);
 // The result is left in cookies_to_send and returned.
 std::string merge_cookies(std::string& cookies_to_send, std::string_view received);
 
-// Bounds of one request, so that an unreachable or stalled service cannot
-// hold its caller for long.
-struct WebTimeLimits {
+// Bounds of one request, so that an unreachable, stalled or runaway service
+// cannot hold its caller for long nor fill its memory.
+struct WebLimits {
     long connect_ms = 5000;
     long total_ms = 15000;
+    // A longer body is not read on: the transfer stops there. 0: no bound.
+    size_t max_body_bytes = 0;
+    // When it turns true the request stops, within about a second, whatever
+    // it is waiting for (the caller's cancel).
+    const std::atomic<bool>* stop = nullptr;
+};
+
+// How a request ended, for a caller that must not take a missing or partial
+// answer for an answer.
+enum class WebEnd {
+    complete,    // a whole response came (whatever its status)
+    unanswered,  // no response at all: no connection, or none came in time
+    broken_off,  // the response began but did not come in full
+    too_large,   // the body is longer than max_body_bytes
+    stopped,     // the stop flag ended it
 };
 
 // Sends the request and returns the response body, whatever its status.
@@ -58,12 +75,14 @@ struct WebTimeLimits {
 // hold the last response's raw header block.
 //
 // Empty bytes when no connection could be made; the out arguments are then
-// left as they were.
+// left as they were. A body cut short (broken off, too large, stopped) gives
+// the bytes read until then.
 std::string web_request(std::string_view url, int method = 0, std::string_view body_text = {},
                         std::string* cookies = nullptr, std::string* received = nullptr,
                         std::string* headers = nullptr, std::string* response_headers = nullptr,
                         bool forbid_redirects = false, std::string* body_bytes = nullptr,
-                        std::string_view proxy = {}, bool merge = true, WebTimeLimits limits = {});
+                        std::string_view proxy = {}, bool merge = true, WebLimits limits = {},
+                        WebEnd* end = nullptr);
 
 // The status code of the raw response headers' status line; 0 when there is
 // none.

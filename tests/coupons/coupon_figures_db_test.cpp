@@ -3,6 +3,8 @@
 #include "core/deploy_settings.h"
 #include "core/session.h"
 #include "coupons/coupon_columns.h"
+#include "coupons/coupon_records.h"
+#include "coupons/coupon_statements.h"
 #include "coupons/coupon_stats.h"
 #include "coupons/mall_figures.h"
 #include "mall_account.h"
@@ -15,6 +17,12 @@ namespace {
 constexpr long kDayStart = 1765209600;
 const std::string kStart = "1765209600";
 const std::string kEnd = "1765295999";
+
+// The figure's text, or what became of it when it was not read.
+std::string figure(const MallFigure& figure) {
+    return figure.done() ? figure.text
+                         : "not read: " + std::to_string(static_cast<int>(figure.outcome));
+}
 
 class CouponFiguresTest : public testing::Test {
 protected:
@@ -44,6 +52,7 @@ protected:
 
 TEST_F(CouponFiguresTest, a_period_without_coupons_shows_zero_everywhere) {
     const CouponStatsResult stats = read_coupon_stats(session_, kStart, kEnd);
+    EXPECT_EQ(stats.outcome, DbOutcome::done);
     EXPECT_TRUE(stats.failed_columns.empty());
     EXPECT_EQ(stats.row, (std::vector<std::string>{shop_->shopid, shop_->shopname, "0", "0", "0",
                                                    "0", "0", "0", "", "0", "0"}));
@@ -72,14 +81,39 @@ TEST_F(CouponFiguresTest, counts_and_amounts_in_their_formats_under_only_full_gr
               (std::array<std::string, 6>{"12345.7", "1", "15.5", "2", "12345.67", "1"}));
 }
 
-TEST_F(CouponFiguresTest, a_lost_connection_is_no_count_of_zero) {
-    session_.payments_db = nullptr;
-    const CouponStatsResult stats = read_coupon_stats(session_, kStart, kEnd);
-    EXPECT_EQ(stats.failed_columns.size(), 8u);
-    EXPECT_EQ(stats.row, (std::vector<std::string>{shop_->shopid, shop_->shopname, "", "", "", "",
-                                                   "", "", "", "", ""}));
-    for (const std::string& total : stats.totals) {
-        EXPECT_EQ(total, "");
+TEST_F(CouponFiguresTest, a_failed_read_is_told_as_such_and_never_as_zero_or_no_rows) {
+    add_coupon("微团券", "双人餐", "12.50", kDayStart);
+    // MallDb has no qtx_shop_code: the server refuses the statements.
+    DbConnectionOwner other_database = connect_mall_db();
+    struct Case {
+        const char* name;
+        std::shared_ptr<DbConnection> payments_db;
+        DbOutcome outcome;
+    };
+    const Case cases[] = {
+        {"no connection", nullptr, DbOutcome::unreachable},
+        {"refused", lend(other_database.get()), DbOutcome::refused},
+    };
+    for (const Case& c : cases) {
+        session_.payments_db = c.payments_db;
+        const CouponRecordsResult records = read_coupon_records(
+            session_, range_records_statement(kStart, kEnd, shop_->shopid, std::nullopt));
+        EXPECT_EQ(records.outcome, c.outcome) << c.name;
+        EXPECT_TRUE(records.rows.empty()) << c.name;
+
+        const CouponStatsResult stats = read_coupon_stats(session_, kStart, kEnd);
+        EXPECT_EQ(stats.outcome, c.outcome) << c.name;
+        EXPECT_EQ(stats.failed_columns.size(), 8u) << c.name;
+        EXPECT_EQ(stats.row, (std::vector<std::string>{shop_->shopid, shop_->shopname, "", "", "",
+                                                       "", "", "", "", "", ""}))
+            << c.name;
+        for (const std::string& total : stats.totals) {
+            EXPECT_EQ(total, "") << c.name;
+        }
+
+        const ItemBreakdown items = read_item_breakdown(session_, CouponKind::wechat, kStart, kEnd);
+        EXPECT_EQ(items.outcome, c.outcome) << c.name;
+        EXPECT_TRUE(items.rows.empty()) << c.name;
     }
 }
 
@@ -90,7 +124,7 @@ TEST_F(CouponFiguresTest, the_breakdown_sums_an_item_whose_name_holds_a_quote) {
     add_coupon("积分兑换", "饮品", "3", kDayStart + 3);
 
     ItemBreakdown wechat = read_item_breakdown(session_, CouponKind::wechat, kStart, kEnd);
-    ASSERT_FALSE(wechat.failed);
+    ASSERT_EQ(wechat.outcome, DbOutcome::done);
     EXPECT_EQ(wechat.amounts_failed, 0);
     std::sort(wechat.rows.begin(), wechat.rows.end());
     EXPECT_EQ(wechat.rows, (std::vector<std::vector<std::string>>{{"Tom", "1", "99.00"},
@@ -117,11 +151,13 @@ TEST_F(CouponFiguresTest, mall_takings_refunds_and_points_shop_purchases) {
     account.add_group_refund("4.50", 1, kDayStart + 200);
     account.add_group_refund("8.00", 0, kDayStart + 300);
 
-    EXPECT_EQ(mall_income_figure(settings_, account.wxid, kStart, kEnd), "1234.5");
-    EXPECT_EQ(mall_refund_figure(settings_, account.wxid, kStart, kEnd), "34.5");
+    const MallFigures figures = read_mall_figures(settings_, account.wxid, kStart, kEnd);
+    EXPECT_EQ(figure(figures.income), "1234.5");
+    EXPECT_EQ(figure(figures.refunds), "34.5");
+    EXPECT_EQ(figure(figures.net), "1200");
     // A range without mall activity.
-    EXPECT_EQ(mall_income_figure(settings_, account.wxid, "100", "200"), "0");
-    EXPECT_EQ(mall_refund_figure(settings_, account.wxid, "100", "200"), "0");
+    EXPECT_EQ(figure(mall_income_figure(settings_, account.wxid, "100", "200")), "0");
+    EXPECT_EQ(figure(mall_refund_figure(settings_, account.wxid, "100", "200")), "0");
 }
 
 TEST_F(CouponFiguresTest, pending_requests_show_the_first_goods_line_of_their_order) {
@@ -136,29 +172,32 @@ TEST_F(CouponFiguresTest, pending_requests_show_the_first_goods_line_of_their_or
     account.add_order_refund(lineless, "5.00", 0, kDayStart + 70, 0);
     account.add_order_refund(order, "40.00", 1, kDayStart + 80, kDayStart + 90);  // granted
 
-    const auto rows = read_pending_refunds(settings_, account.wxid, kStart, kEnd);
-    ASSERT_TRUE(rows);
-    EXPECT_EQ(*rows, (std::vector<std::vector<std::string>>{
-                         {std::to_string(order), "招牌牛肉面", "2", "30.00"},
-                         {std::to_string(lineless), "", "", ""}}));
+    const PendingRefunds refunds = read_pending_refunds(settings_, account.wxid, kStart, kEnd);
+    ASSERT_EQ(refunds.outcome, DbOutcome::done);
+    EXPECT_EQ(refunds.rows, (std::vector<std::vector<std::string>>{
+                                {std::to_string(order), "招牌牛肉面", "2", "30.00"},
+                                {std::to_string(lineless), "", "", ""}}));
 }
 
 TEST_F(CouponFiguresTest, no_mall_account_is_zero_without_a_statement) {
     StatementLog log;
-    EXPECT_EQ(mall_income_figure(settings_, "", kStart, kEnd), "0");
-    EXPECT_EQ(mall_refund_figure(settings_, "", kStart, kEnd), "0");
-    const auto rows = read_pending_refunds(settings_, "", kStart, kEnd);
-    ASSERT_TRUE(rows);
-    EXPECT_TRUE(rows->empty());
+    EXPECT_EQ(figure(mall_income_figure(settings_, "", kStart, kEnd)), "0");
+    EXPECT_EQ(figure(mall_refund_figure(settings_, "", kStart, kEnd)), "0");
+    const PendingRefunds refunds = read_pending_refunds(settings_, "", kStart, kEnd);
+    EXPECT_EQ(refunds.outcome, DbOutcome::done);
+    EXPECT_TRUE(refunds.rows.empty());
     EXPECT_TRUE(log.sent.empty());
 }
 
 TEST_F(CouponFiguresTest, an_unreachable_mall_gives_no_figures) {
     DeploySettings wrong = settings_;
     wrong.mall_db_password = "not-the-password";
-    EXPECT_EQ(mall_income_figure(wrong, "8", kStart, kEnd), std::nullopt);
-    EXPECT_EQ(mall_refund_figure(wrong, "8", kStart, kEnd), std::nullopt);
-    EXPECT_EQ(read_pending_refunds(wrong, "8", kStart, kEnd), std::nullopt);
+    const MallFigures figures = read_mall_figures(wrong, "8", kStart, kEnd);
+    EXPECT_EQ(figures.income.outcome, DbOutcome::unreachable);
+    EXPECT_EQ(figures.refunds.outcome, DbOutcome::unreachable);
+    EXPECT_EQ(figures.net.outcome, DbOutcome::unreachable);
+    EXPECT_EQ(figures.net.text, "");
+    EXPECT_EQ(read_pending_refunds(wrong, "8", kStart, kEnd).outcome, DbOutcome::unreachable);
 }
 
 }  // namespace

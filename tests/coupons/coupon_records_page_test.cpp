@@ -10,6 +10,7 @@
 
 #include "chrome/report_view.h"
 #include "core/session.h"
+#include "coupons/coupon_records.h"
 #include "shell/main_window.h"
 #include "support/signed_in_window.h"
 #include "support/test_database.h"
@@ -133,25 +134,39 @@ TEST_F(CouponRecordsPageTest, the_tile_lists_today_strictly_after_midnight_then_
     EXPECT_EQ(codes(), (std::vector<std::string>{"AFTER", "AT_MIDNIGHT"}));
 }
 
-TEST_F(CouponRecordsPageTest, unreadable_records_and_unusable_boxes_are_told) {
-    add_coupon("C1", "张三", 1765209600);
+TEST_F(CouponRecordsPageTest, unusable_boxes_are_told_before_any_statement) {
     range("2025-12-9x", "2025-12-09 23:59:59");
     StatementLog log;
     query();
     EXPECT_TRUE(log.sent.empty());
     ASSERT_EQ(prompts_.messages.size(), 1u);
     EXPECT_TRUE(prompts_.messages[0].text.startsWith("开始时间"));
+}
 
+TEST_F(CouponRecordsPageTest, records_that_cannot_be_read_empty_the_list_and_say_why) {
+    add_coupon("C1", "张三", 1765209600);
     range("2025-12-09 00:00:00", "2025-12-09 23:59:59");
-    query();
-    ASSERT_EQ(records()->row_count(), 1);
-    std::shared_ptr<DbConnection> connection = session().payments_db;
-    session().payments_db = nullptr;
-    query();
-    session().payments_db = connection;
-    EXPECT_EQ(records()->row_count(), 0);
-    ASSERT_EQ(prompts_.messages.size(), 2u);
-    EXPECT_TRUE(prompts_.messages[1].text.startsWith("查询失败"));
+    // MallDb has no qtx_shop_code: the server refuses the statement.
+    DbConnectionOwner other_database = connect_mall_db();
+    struct Case {
+        std::shared_ptr<DbConnection> payments_db;
+        const char* message;
+    };
+    const Case cases[] = {
+        {nullptr, kRecordsUnreachableMessage},
+        {lend(other_database.get()), kRecordsFailedMessage},
+    };
+    const std::shared_ptr<DbConnection> connection = session().payments_db;
+    for (const Case& c : cases) {
+        query();
+        ASSERT_EQ(records()->row_count(), 1);
+        prompts_.messages.clear();
+        session().payments_db = c.payments_db;
+        query();
+        session().payments_db = connection;
+        EXPECT_EQ(records()->row_count(), 0) << c.message;
+        EXPECT_EQ(prompts_.message_texts(), QStringList{QString::fromUtf8(c.message)});
+    }
 }
 
 }  // namespace

@@ -8,31 +8,31 @@
 namespace {
 
 TEST(CouponStatements, records_of_a_range_as_the_service_writes_them) {
-    EXPECT_EQ(range_records_statement("1765209600", "1765295999", "88", "全部员工").text(),
+    EXPECT_EQ(range_records_statement("1765209600", "1765295999", "88", std::nullopt).text(),
               "SELECT * FROM qtx_shop_code WHERE time between 1765209600 and 1765295999 and "
               "shopid='88'");
 }
 
-TEST(CouponStatements, the_staff_choice_narrows_both_record_queries) {
+TEST(CouponStatements, a_staff_name_narrows_both_record_queries) {
     struct Case {
-        const char* staff_text;
+        std::optional<std::string> staff_name;
         const char* tail;
     };
     const Case cases[] = {
-        {"全部员工", " and shopid='88'"},
-        {"张三 W0001", " and shopid='88' and name='张三'"},
-        {"李四", " and shopid='88' and name='李四'"},
-        {"O'Neil W7", " and shopid='88' and name='O\\'Neil'"},
+        {std::nullopt, " and shopid='88'"},
+        {"张三", " and shopid='88' and name='张三'"},
+        {"O'Neil", " and shopid='88' and name='O\\'Neil'"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(range_records_statement("1765209600", "1765295999", "88", c.staff_text).text(),
+        const std::string label = c.staff_name.value_or("(all staff)");
+        EXPECT_EQ(range_records_statement("1765209600", "1765295999", "88", c.staff_name).text(),
                   std::string("SELECT * FROM qtx_shop_code WHERE time between 1765209600 and "
                               "1765295999") +
                       c.tail)
-            << c.staff_text;
-        EXPECT_EQ(today_records_statement("1765209600", "88", c.staff_text).text(),
+            << label;
+        EXPECT_EQ(today_records_statement("1765209600", "88", c.staff_name).text(),
                   std::string("SELECT * FROM qtx_shop_code WHERE time > 1765209600") + c.tail)
-            << c.staff_text;
+            << label;
     }
 }
 
@@ -92,8 +92,11 @@ TEST(CouponStatements, mall_figures) {
         {pending_refunds_statement("8", "100", "200"),
          "SELECT orderid FROM ims_ewei_shop_order_refund WHERE `uniacid` = 8 AND `createtime` "
          "BETWEEN 100 AND 200 AND status = 0"},
-        {order_goods_condition("42"), "orderid = 42"},
-        {goods_title_condition("7"), "id = 7"},
+        {refund_order_goods_statement("42"),
+         "select goodsid,price,total from ims_ewei_shop_order_goods where orderid = 42 order by "
+         "id ASC"},
+        {refund_goods_title_statement("7"),
+         "select title from ims_ewei_shop_goods where id = 7 order by id ASC"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(c.statement.text(), c.text);

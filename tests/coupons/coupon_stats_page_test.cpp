@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
+#include <functional>
 
 #include "chrome/report_view.h"
 #include "core/deploy_settings.h"
@@ -163,23 +164,63 @@ TEST_F(CouponStatsQueryTest, a_shop_without_mall_account_sends_no_mall_statement
     }
 }
 
-TEST_F(CouponStatsQueryTest, an_unreachable_mall_is_told_and_shows_no_figures) {
+TEST_F(CouponStatsQueryTest, figures_that_cannot_be_read_show_nothing_and_are_named) {
     MallAccount account(db(), shop_->shopid);
     const DeploySettings kept = deploy_settings();
-    DeploySettings wrong = kept;
-    wrong.mall_db_password = "not-the-password";
-    use_deploy_settings(wrong);
+    const std::shared_ptr<DbConnection> connection = session().payments_db;
+    // MallDb has none of the shop's tables: the server refuses the statements.
+    DbConnectionOwner other_database = connect_mall_db();
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        QString message;
+        // The six coupon totals: read, or not shown.
+        QString coupon_totals;
+    };
+    const Case cases[] = {
+        {"mall unreachable",
+         [&] {
+             DeploySettings wrong = kept;
+             wrong.mall_db_password = "not-the-password";
+             use_deploy_settings(wrong);
+         },
+         "无法连接服务器，以下数字没有显示：当前时段微信打款、当前时段微信退款、待处理的退款申请。"
+         "请检查网络连接后再查询。",
+         "0"},
+        {"payments refused", [&] { session().payments_db = lend(other_database.get()); },
+         "以下数字未能从服务器读取，没有显示：当前时段微信打款、当前时段微信退款、待处理的退款申请"
+         "、微信金额、微信个数、口碑金额、口碑个数、美大金额、美大个数、微团积分、微信拼团。"
+         "请检查网络连接后再查询。",
+         ""},
+    };
+    for (const Case& c : cases) {
+        prompts_.messages.clear();
+        c.arrange();
+        query();
+        use_deploy_settings(kept);
+        session().payments_db = connection;
+        EXPECT_EQ(prompts_.message_texts().join("|").toStdString(), c.message.toStdString())
+            << c.name;
+        for (const char* label : {"微信商城标签2", "微信商城标签3", "微信商城标签4"}) {
+            EXPECT_EQ(text(label), "") << c.name << " " << label;
+        }
+        for (const char* label : {"微信商城标签", "微信商城标签1", "口碑核销标签1", "口碑核销标签",
+                                  "美团点评标签1", "美团点评标签"}) {
+            EXPECT_EQ(text(label), c.coupon_totals) << c.name << " " << label;
+        }
+    }
+}
+
+TEST_F(CouponStatsQueryTest, a_breakdown_that_cannot_be_read_opens_no_window) {
     query();
-    QTest::qWait(300);
-    use_deploy_settings(kept);
-    ASSERT_EQ(prompts_.messages.size(), 1u) << prompts_.message_texts().join("|").toStdString();
-    EXPECT_TRUE(prompts_.messages[0].text.contains("当前时段微信打款"));
-    EXPECT_TRUE(prompts_.messages[0].text.contains("当前时段微信退款"));
-    EXPECT_EQ(text("微信商城标签2"), "");
-    EXPECT_EQ(text("微信商城标签3"), "");
-    EXPECT_EQ(text("微信商城标签4"), "");
-    // The coupon figures were read all the same.
-    EXPECT_EQ(text("微信商城标签1"), "0");
+    DbConnectionOwner other_database = connect_mall_db();
+    const std::shared_ptr<DbConnection> connection = session().payments_db;
+    session().payments_db = lend(other_database.get());
+    double_click_column(3);
+    session().payments_db = connection;
+    EXPECT_EQ(page()->stats_window(), nullptr);
+    EXPECT_EQ(prompts_.message_texts(),
+              QStringList{"未能从服务器读取微信团购券统计，请检查网络连接后再查询。"});
 }
 
 TEST_F(CouponStatsQueryTest, two_queries_in_a_row_list_each_pending_request_once) {

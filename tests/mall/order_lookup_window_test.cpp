@@ -1,6 +1,9 @@
 #include "mall/order_lookup_window.h"
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <QAction>
@@ -10,6 +13,8 @@
 #include <QPushButton>
 #include <QTest>
 #include <atomic>
+#include <chrono>
+#include <thread>
 
 #include "../update/test_web.h"
 #include "chrome/qt_text.h"
@@ -18,6 +23,7 @@
 #include "core/session.h"
 #include "mall/order_columns.h"
 #include "mall/order_lookup.h"
+#include "press_cancel.h"
 #include "support/signed_in_window.h"
 #include "support/test_database.h"
 
@@ -37,6 +43,49 @@ std::string used_records(int used) {
     }
     return text + "}";
 }
+
+// A decoding service that takes each connection and closes it without a
+// word, counting them.
+class SilentService {
+public:
+    SilentService() {
+        listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        ::bind(listener_, reinterpret_cast<sockaddr*>(&address), length);
+        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
+        ::listen(listener_, 64);
+        port_ = ntohs(address.sin_port);
+        acceptor_ = std::thread([this] {
+            for (;;) {
+                const int connection = ::accept(listener_, nullptr, nullptr);
+                if (connection < 0) {
+                    return;  // shut down
+                }
+                ++accepted_;
+                ::close(connection);
+            }
+        });
+    }
+    ~SilentService() {
+        ::shutdown(listener_, SHUT_RDWR);
+        acceptor_.join();
+        ::close(listener_);
+    }
+    SilentService(const SilentService&) = delete;
+    SilentService& operator=(const SilentService&) = delete;
+
+    std::string host() const { return "127.0.0.1:" + std::to_string(port_); }
+    int accepted() const { return accepted_; }
+
+private:
+    int listener_;
+    int port_;
+    std::atomic<int> accepted_{0};
+    std::thread acceptor_;
+};
 
 class OrderLookupWindowTest : public SignedInTest {
 protected:
@@ -247,6 +296,91 @@ TEST_F(OrderLookupWindowTest, an_unreachable_service_leaves_the_cell_empty_and_s
     EXPECT_EQ(prompts_.message_texts(), QStringList{qtext(unreadable_usage_message(1))});
 }
 
+TEST_F(OrderLookupWindowTest, a_decoding_reply_longer_than_a_mebibyte_is_not_read) {
+    add_order(wxid_, prefix_ + "A", 1, used_records(1), "3");
+    const struct {
+        size_t reply_bytes;
+        const char* remaining;
+        QStringList said;
+    } cases[] = {
+        {kMaxDecodingReplyBytes, "2", {}},
+        {kMaxDecodingReplyBytes + 1, "", {qtext(unreadable_usage_message(1))}},
+    };
+    for (const auto& c : cases) {
+        // One used portion, padded with the spaces JSON allows.
+        WebFolder web;
+        web.write("unserialize.php", "[0]" + std::string(c.reply_bytes - 3, ' '));
+        DeploySettings settings = load_deploy_settings();
+        settings.decode_host = web.host();
+        use_deploy_settings(settings);
+        prompts_.messages.clear();
+        OrderLookupWindow window;
+        type(window, prefix_);
+        window.run_query();
+        ASSERT_EQ(rows(window).size(), 1u);
+        EXPECT_EQ(rows(window)[0][OrderColumn::remaining], c.remaining) << c.reply_bytes;
+        EXPECT_EQ(prompts_.message_texts(), c.said) << c.reply_bytes;
+    }
+}
+
+TEST_F(OrderLookupWindowTest, cancel_keeps_the_orders_read_and_says_how_many_were_not) {
+    // A has nothing to decode; B and C wait for a decoding service that
+    // answers after 12 s.
+    add_order(wxid_, prefix_ + "A", 1, "", "2");
+    add_order(wxid_, prefix_ + "B", 1, used_records(1), "3");
+    add_order(wxid_, prefix_ + "C", 1, used_records(1), "3");
+    DeploySettings settings = load_deploy_settings();
+    settings.decode_host = test_web_host() + "/test/delay/12000";
+    use_deploy_settings(settings);
+    OrderLookupWindow window;
+    window.prepare();
+    type(window, prefix_);
+    std::chrono::steady_clock::time_point pressed_at;
+    press_cancel_when(&window, QStringLiteral("1 / 3"), pressed_at);
+    window.run_query();
+    const auto ended_at = std::chrono::steady_clock::now();
+    ASSERT_NE(pressed_at, std::chrono::steady_clock::time_point{}) << "取消 was never pressed";
+    EXPECT_LT(ended_at - pressed_at, std::chrono::seconds(5));
+    const std::vector<std::vector<std::string>> expected = {
+        {"1", prefix_ + "A", "12.50", "V" + prefix_ + "A", "2", "2", "未完全使用"},
+        {"2", prefix_ + "B", "12.50", "V" + prefix_ + "B", "3", "", "未完全使用"},
+        {"3", prefix_ + "C", "12.50", "V" + prefix_ + "C", "3", "", "未完全使用"},
+    };
+    EXPECT_EQ(rows(window), expected);
+    EXPECT_EQ(prompts_.message_texts(), QStringList{qtext(cancelled_usage_message(2))});
+
+    // The connection serves the next lookup.
+    use_deploy_settings(load_deploy_settings());
+    prompts_.messages.clear();
+    window.run_query();
+    EXPECT_EQ(rows(window).size(), 3u);
+    EXPECT_EQ(rows(window)[1][OrderColumn::remaining], "2");
+    EXPECT_TRUE(prompts_.messages.empty()) << prompts_.message_texts().join("|").toStdString();
+}
+
+TEST_F(OrderLookupWindowTest, a_service_that_answers_nothing_is_given_up_after_a_few_requests) {
+    const int orders = 30;
+    for (int i = 0; i < orders; ++i) {
+        add_order(wxid_, prefix_ + "N" + std::to_string(100 + i), 1, used_records(1), "3");
+    }
+    SilentService service;
+    DeploySettings settings = load_deploy_settings();
+    settings.decode_host = service.host();
+    use_deploy_settings(settings);
+    OrderLookupWindow window;
+    type(window, prefix_);
+    window.run_query();
+    const auto listed = rows(window);
+    ASSERT_EQ(listed.size(), static_cast<size_t>(orders));
+    for (const auto& row : listed) {
+        EXPECT_EQ(row[OrderColumn::total], "3");
+        EXPECT_EQ(row[OrderColumn::remaining], "");
+    }
+    EXPECT_EQ(prompts_.message_texts(), QStringList{qtext(unreadable_usage_message(orders))});
+    // The requests already under way end; no further ones are sent.
+    EXPECT_LE(service.accepted(), 2 * kConcurrentDecodings);
+}
+
 TEST_F(OrderLookupWindowTest, a_lost_mall_database_is_not_read_as_no_orders) {
     DeploySettings settings = load_deploy_settings();
     settings.mall_db_password = "wrong";
@@ -284,6 +418,48 @@ TEST_F(OrderLookupWindowTest, closes_the_shops_order_only) {
     EXPECT_EQ(rows(window)[0][OrderColumn::state], "订单已关闭");
     EXPECT_EQ(query_text(mall_.get(), "SELECT status FROM ims_ewei_shop_order WHERE id = " + other),
               "1");
+}
+
+TEST_F(OrderLookupWindowTest, a_close_says_what_became_of_it) {
+    const struct {
+        bool refused;
+        const char* said;
+        const char* state;
+        const char* stored;
+    } cases[] = {
+        {true, "设置失败", "未完全使用", "1"},
+        {false, "设置成功", "订单已关闭", "-1"},
+    };
+    for (const auto& c : cases) {
+        const std::string ordersn = prefix_ + (c.refused ? "REFUSED" : "DONE");
+        const std::string id = add_order(wxid_, ordersn, 1, used_records(0), "2");
+        // The server refuses to change this one order.
+        const std::string trigger = "refuse_close_" + wxid_;
+        if (c.refused) {
+            run_sql(mall_.get(), "CREATE TRIGGER " + trigger +
+                                     " BEFORE UPDATE ON ims_ewei_shop_order FOR EACH ROW IF "
+                                     "NEW.ordersn = '" +
+                                     ordersn +
+                                     "' THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = "
+                                     "'refused'; END IF");
+        }
+        prompts_.messages.clear();
+        OrderLookupWindow window;
+        type(window, ordersn);
+        window.run_query();
+        ASSERT_EQ(rows(window).size(), 1u);
+        list(window)->selectRow(0);
+        window.findChild<QAction*>("关闭订单")->trigger();
+        if (c.refused) {
+            run_sql(mall_.get(), "DROP TRIGGER " + trigger);
+        }
+        EXPECT_EQ(prompts_.message_texts(), QStringList{c.said}) << ordersn;
+        ASSERT_EQ(rows(window).size(), 1u);
+        EXPECT_EQ(rows(window)[0][OrderColumn::state], c.state) << ordersn;
+        EXPECT_EQ(
+            query_text(mall_.get(), "SELECT status FROM ims_ewei_shop_order WHERE id = " + id),
+            c.stored);
+    }
 }
 
 TEST_F(OrderLookupWindowTest, a_close_without_a_mall_account_sends_nothing) {

@@ -1,8 +1,14 @@
 #include "mall/web_request.h"
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <chrono>
+#include <thread>
 
 #include "../update/test_web.h"
 
@@ -72,6 +78,43 @@ Received parse_echo(const std::string& reply) {
 std::string url(std::string_view path) {
     return "http://" + test_web_host() + std::string(path);
 }
+
+// A loopback port whose connections hang as behind a firewall that drops
+// packets: its one-place queue is full and it never accepts.
+class BlackHole {
+public:
+    BlackHole() {
+        listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        ::bind(listener_, reinterpret_cast<sockaddr*>(&address), length);
+        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
+        ::listen(listener_, 0);
+        port_ = ntohs(address.sin_port);
+        for (int& filler : fillers_) {
+            filler = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+            ::connect(filler, reinterpret_cast<sockaddr*>(&address), length);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ~BlackHole() {
+        for (int filler : fillers_) {
+            ::close(filler);
+        }
+        ::close(listener_);
+    }
+    BlackHole(const BlackHole&) = delete;
+    BlackHole& operator=(const BlackHole&) = delete;
+
+    std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/x"; }
+
+private:
+    int listener_;
+    int port_;
+    int fillers_[3];
+};
 
 TEST(WebRequest, methods_by_index_with_their_bodies) {
     const struct {
@@ -247,11 +290,92 @@ TEST(WebRequest, nothing_reachable_gives_empty_bytes_and_leaves_the_arguments) {
 TEST(WebRequest, a_stalled_service_is_given_up_within_the_bound) {
     const auto start = std::chrono::steady_clock::now();
     std::string response_headers;
+    WebEnd end = WebEnd::complete;
     const std::string reply =
         web_request(url("/test/slow/unserialize.php"), 1, "data=a:0:{}", nullptr, nullptr, nullptr,
-                    &response_headers, false, nullptr, {}, true, WebTimeLimits{1000, 50});
+                    &response_headers, false, nullptr, {}, true, WebLimits{1000, 50}, &end);
     EXPECT_EQ(reply, "");
+    EXPECT_EQ(end, WebEnd::unanswered);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+}
+
+constexpr size_t kMiB = size_t{1} << 20;
+
+TEST(WebRequest, how_a_request_ended_and_the_body_bound) {
+    const std::string size = std::to_string(kMiB);
+    const std::string over = std::to_string(kMiB + 1);
+    const std::string refused = "http://127.0.0.1:" + std::to_string(refused_port()) + "/x";
+    const struct {
+        std::string url;
+        size_t bound;
+        WebEnd end;
+        size_t body_at_most;
+    } cases[] = {
+        {url("/test/bytes?size=" + size), kMiB, WebEnd::complete, kMiB},
+        {url("/test/bytes?unsized=1&size=" + size), kMiB, WebEnd::complete, kMiB},
+        // Announced as longer: not read at all.
+        {url("/test/bytes?size=" + over), kMiB, WebEnd::too_large, 0},
+        // Not announced: read up to the bound, then the transfer stops
+        // rather than taking in the other 63 MiB.
+        {url("/test/bytes?unsized=1&size=" + std::to_string(64 * kMiB)), kMiB, WebEnd::too_large,
+         kMiB},
+        {url("/test/bytes?size=" + over), 0, WebEnd::complete, kMiB + 1},
+        // Headers came, the body did not in time.
+        {url("/test/delay/3000/unserialize.php"), 0, WebEnd::broken_off, kMiB},
+        {refused, 0, WebEnd::unanswered, 0},
+    };
+    for (const auto& c : cases) {
+        WebLimits limits{1000, 1500};
+        limits.max_body_bytes = c.bound;
+        WebEnd end = WebEnd::stopped;
+        const std::string body = web_request(c.url, 0, {}, nullptr, nullptr, nullptr, nullptr,
+                                             false, nullptr, {}, true, limits, &end);
+        EXPECT_EQ(end, c.end) << c.url;
+        EXPECT_LE(body.size(), c.body_at_most) << c.url;
+        if (c.end == WebEnd::complete) {
+            EXPECT_EQ(body.size(), c.body_at_most) << c.url;
+        }
+    }
+}
+
+TEST(WebRequest, the_stop_flag_ends_a_request_whatever_it_waits_for) {
+    BlackHole black_hole;
+    const std::string cases[] = {
+        // Connecting to a service whose packets are dropped.
+        black_hole.url(),
+        // Reading a reply that comes slowly.
+        url("/test/delay/20000/unserialize.php"),
+    };
+    for (const std::string& target : cases) {
+        std::atomic<bool> stop{false};
+        WebLimits limits{20000, 30000};
+        limits.stop = &stop;
+        WebEnd end = WebEnd::complete;
+        std::thread stopper([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            stop = true;
+        });
+        const auto start = std::chrono::steady_clock::now();
+        web_request(target, 1, "data=a:0:{}", nullptr, nullptr, nullptr, nullptr, false, nullptr,
+                    {}, true, limits, &end);
+        const auto took = std::chrono::steady_clock::now() - start;
+        stopper.join();
+        EXPECT_EQ(end, WebEnd::stopped) << target;
+        EXPECT_LT(took, std::chrono::seconds(5)) << target;
+    }
+}
+
+TEST(WebRequest, a_request_stopped_before_it_starts_is_not_sent) {
+    std::atomic<bool> stop{true};
+    WebLimits limits;
+    limits.stop = &stop;
+    WebEnd end = WebEnd::complete;
+    std::string headers = "X-A: 1";
+    EXPECT_EQ(web_request(url("/test/request"), 0, {}, nullptr, nullptr, &headers, nullptr, false,
+                          nullptr, {}, true, limits, &end),
+              "");
+    EXPECT_EQ(end, WebEnd::stopped);
+    EXPECT_EQ(headers, "X-A: 1");
 }
 
 }  // namespace

@@ -9,10 +9,30 @@ $path = parse_url($_SERVER['REQUEST_URI'], PHP_URL_PATH) ?? '/';
 
 // The order-data decoding service: the POST field "data" holds a
 // PHP-serialised value; the reply is that value as JSON.
-function decode_order_data() {
+function decoded_order_data() {
     $value = unserialize($_POST['data'] ?? '', ['allowed_classes' => false]);
+    return json_encode($value);
+}
+
+function decode_order_data() {
     header('Content-Type: application/json');
-    echo json_encode($value);
+    echo decoded_order_data();
+}
+
+if (preg_match('#^/test/delay/(\d+)/unserialize\.php$#', $path, $delay)) {
+    // The decoding service answering after the milliseconds in the path (at
+    // most two minutes). Spaces, which JSON allows before a value, trickle
+    // out meanwhile: writing to a client that has given up ends the script,
+    // so a cancelled request does not hold one of the server's workers.
+    header('Content-Type: application/json');
+    $until = microtime(true) + min((int)$delay[1], 120000) / 1000;
+    while (microtime(true) < $until) {
+        echo ' ';
+        flush();
+        usleep(50000);
+    }
+    echo decoded_order_data();
+    return true;
 }
 
 if (str_starts_with($path, '/test/request')) {
@@ -56,6 +76,20 @@ case '/test/bytes':
     // ?size=N: N bytes, byte i being (i * 31 + 7) % 256 (zero bytes included).
     $size = max(0, min((int)($_GET['size'] ?? 0), 64 << 20));
     header('Content-Type: application/octet-stream');
+    if (isset($_GET['unsized'])) {
+        // &unsized=1: no Content-Length announces them; they come in pieces
+        // until the connection closes, and stop when the client has gone.
+        $period = '';
+        for ($i = 0; $i < 256; $i++) {
+            $period .= chr(($i * 31 + 7) % 256);
+        }
+        $piece = str_repeat($period, 256);
+        for ($sent = 0; $sent < $size; $sent += strlen($piece)) {
+            echo substr($piece, 0, $size - $sent);
+            flush();
+        }
+        return true;
+    }
     header('Content-Length: ' . $size);
     $body = '';
     for ($i = 0; $i < $size; $i++) {
