@@ -3,8 +3,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStringList>
 
 #include "bills/fee_rates.h"
+#include "core/number_text.h"
 #include "chrome/form_controls.h"
 #include "chrome/prompts.h"
 #include "core/session.h"
@@ -56,6 +58,22 @@ void FeeRateWindow::save() {
             return;
         }
     }
+    QStringList high;
+    for (const auto& rate : typed) {
+        const std::optional<float> fraction = fee_rate_from_text(rate.text);
+        if (fraction && *fraction > kUsualFeeRateLimit) {
+            high << QStringLiteral("%1费率 %2%").arg(QString::fromUtf8(rate.name))
+                        .arg(QString::fromStdString(float_text(*fraction * 100.0f)));
+        }
+    }
+    if (!high.isEmpty() &&
+        !prompts().ask_yes_no(this,
+                              high.join(QStringLiteral("、")) +
+                                  QStringLiteral(" 远高于常见费率，查询时会按它写入每笔支付宝或"
+                                                 "微信账单的手续费。确定吗？"),
+                              QStringLiteral("信息："))) {
+        return;
+    }
     if (!save_fee_rates(session(), texts)) {
         // The rates are in force, but the next start would read the old ones:
         // say so instead of reporting success.
@@ -63,6 +81,11 @@ void FeeRateWindow::save() {
                                           "程序关闭后将恢复原费率。"));
         return;
     }
-    show_message(this, QStringLiteral("设置成功"));
+    if (texts.zhifubao.empty() && texts.weixin.empty()) {
+        // Nothing is set: "设置成功" would read as if fees were now written.
+        show_message(this, QStringLiteral("已清除费率：没有设置任何费率，查询账单时不会写入手续费。"));
+    } else {
+        show_message(this, QStringLiteral("设置成功"));
+    }
     accept();
 }

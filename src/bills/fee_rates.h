@@ -27,6 +27,11 @@ std::optional<float> fee_rate_from_text(std::string_view percent);
 // text, which leaves the rate unset.
 bool is_acceptable_fee_percent(std::string_view percent);
 
+// Rates above this are far above what the payment channels charge (well
+// under 1 %): more likely a typing slip than a contract, so they are asked
+// about before they are saved and written into every listed payment.
+inline constexpr float kUsualFeeRateLimit = 0.03f;
+
 // The session's rates become the percentages of sxf.ini; a missing file, key
 // or a value that is no percentage leaves the rate unset.
 void load_fee_rates(Session& session);
