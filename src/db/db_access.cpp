@@ -38,6 +38,18 @@ DbWriteTogether one_pass(DbConnection& connection, const std::vector<Statement>&
     return result;
 }
 
+// The column a server's data error names: "... for column 'name' at row 1".
+std::string column_named_in(std::string_view message) {
+    static constexpr std::string_view kColumn = "column '";
+    const size_t start = message.find(kColumn);
+    if (start == std::string_view::npos) {
+        return {};
+    }
+    const size_t from = start + kColumn.size();
+    const size_t end = message.find('\'', from);
+    return end == std::string_view::npos ? std::string() : std::string(message.substr(from, end - from));
+}
+
 }  // namespace
 
 bool DbWriteTogether::rows_were_locked() const {
@@ -84,6 +96,10 @@ DbWrite db_write(DbConnection* connection, const Statement& statement, DbStateme
         return write;
     }
     write.outcome = run(*connection, &statement, {}, kind);
+    if (write.outcome == DbOutcome::refused && connection->mysql) {
+        write.server_error = connection->last_error;
+        write.refused_column = column_named_in(mysql_error(connection->mysql));
+    }
     if (write.outcome == DbOutcome::done) {
         const my_ulonglong rows = mysql_affected_rows(connection->mysql);
         write.affected_rows = rows == static_cast<my_ulonglong>(-1) ? -1 : static_cast<int64_t>(rows);

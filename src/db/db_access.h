@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "db/database.h"
@@ -29,8 +30,15 @@ struct DbWrite {
     // The rows it deleted, inserted or changed when done (an UPDATE that
     // leaves a row as it was does not count it).
     int64_t affected_rows = -1;
+    // When refused: the server's error number, and the column its message
+    // names for a value the column cannot take (1406 data too long, 1366 an
+    // incorrect value), else empty.
+    unsigned int server_error = 0;
+    std::string refused_column;
     bool done() const { return outcome == DbOutcome::done; }
 };
+
+inline constexpr unsigned int kDbDataTooLong = 1406;
 
 // Runs one write. A write whose answer is lost is outcome_unknown; an
 // idempotent one is sent again first and is unknown only when that fails.

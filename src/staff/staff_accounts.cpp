@@ -48,6 +48,15 @@ StaffOutcome failure(DbOutcome outcome) {
 
 StaffOutcome add_staff_member(const Session& session, std::string_view workid,
                               std::string_view name, std::string_view password) {
+    if (workid.empty()) {
+        return StaffOutcome::missing_workid;
+    }
+    if (name.empty()) {
+        return StaffOutcome::missing_name;
+    }
+    if (password.empty()) {
+        return StaffOutcome::missing_password;
+    }
     DbConnection* db = session.payments_db.get();
     // Without a completed check a work id in use could be added again.
     const DbRead check = db_read(db, duplicate_check_statement(workid));
@@ -56,10 +65,9 @@ StaffOutcome add_staff_member(const Session& session, std::string_view workid,
     }
     RecordSet* records = check.rows.get();
     // The server's comparison ignores letter case and trailing blanks, the
-    // program's does not. No row reads as an empty work id, so an empty box
-    // counts as taken.
+    // program's does not.
     int64_t count = db_row_count(records);
-    bool taken = count == 0 && workid.empty();
+    bool taken = false;
     std::string found;
     for (int64_t i = 0; i < count && !taken; ++i) {
         db_read_field(records, schema::shop_sub_member::workid, found);
@@ -74,6 +82,14 @@ StaffOutcome add_staff_member(const Session& session, std::string_view workid,
            << new_staff_assignments(md5_hex(password), name, session.shopid, session.shopname,
                                     workid);
     const DbWrite added = db_write(db, insert);
+    if (added.server_error == kDbDataTooLong) {
+        if (added.refused_column == schema::shop_sub_member::workid) {
+            return StaffOutcome::workid_too_long;
+        }
+        if (added.refused_column == schema::shop_sub_member::name) {
+            return StaffOutcome::name_too_long;
+        }
+    }
     return added.done() ? StaffOutcome::done : failure(added.outcome);
 }
 

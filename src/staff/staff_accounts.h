@@ -26,10 +26,25 @@ std::string no_such_staff_message(std::string_view workid);
 // reached and nothing was changed; unknown: the connection went while the
 // change was on its way, so it may or may not have been applied (it is never
 // sent twice); refused: the server answered with an error, nothing changed.
-enum class StaffOutcome { done, duplicate, no_such_member, refused, unreachable, unknown };
+// missing_*: a box was empty and nothing was sent; *_too_long: the server
+// refused a value longer than its column.
+enum class StaffOutcome {
+    done,
+    duplicate,
+    no_such_member,
+    refused,
+    unreachable,
+    unknown,
+    missing_workid,
+    missing_name,
+    missing_password,
+    workid_too_long,
+    name_too_long,
+};
 
-// Refuses a work id that any shop's member has exactly (an empty one too)
-// with duplicate; otherwise stores the member with the MD5 digest of the
+// Refuses an empty work id, name or password (a cashier without a password
+// could sign in with none) and a work id that any shop's member has exactly
+// (duplicate); otherwise stores the member with the MD5 digest of the
 // password.
 StaffOutcome add_staff_member(const Session& session, std::string_view workid,
                               std::string_view name, std::string_view password);

@@ -42,6 +42,16 @@ QString staff_message(StaffChange change, StaffOutcome outcome, const std::strin
         case StaffOutcome::unknown:
             return QStringLiteral(
                 "与服务器的连接在操作时中断，无法确定操作是否已完成。请核对后再试。");
+        case StaffOutcome::missing_workid:
+            return QStringLiteral("请填写员工编号。");
+        case StaffOutcome::missing_name:
+            return QStringLiteral("请填写员工姓名。");
+        case StaffOutcome::missing_password:
+            return QStringLiteral("请填写登录密码。");
+        case StaffOutcome::workid_too_long:
+            return QStringLiteral("员工编号太长，数据库未接受。请缩短后再试。");
+        case StaffOutcome::name_too_long:
+            return QStringLiteral("员工姓名太长，数据库未接受。请缩短后再试。");
         case StaffOutcome::refused:
             break;
     }
@@ -116,6 +126,13 @@ void StaffPage::delete_member() {
 
 void StaffPage::reset_password() {
     const std::string workid = workid_->text().toStdString();
+    // A reset cannot be taken back: the member's own password is gone.
+    if (!prompts().ask_yes_no(this,
+                              QStringLiteral("确定把编号：%1的员工密码重置为：%2 吗？")
+                                  .arg(QString::fromStdString(workid), qtext(kDefaultStaffPassword)),
+                              QStringLiteral("信息："))) {
+        return;
+    }
     const Session shop = session();
     StaffOutcome outcome = StaffOutcome::refused;
     run_busy_work(this, kSavingText, [&] { outcome = reset_staff_password(shop, workid); });

@@ -61,13 +61,35 @@ TEST_F(StaffDb, adds_the_member_with_the_digest_of_the_password) {
                          "qtx_shop_sub_member WHERE workid = '" +
                              workid + "'"),
               "张三|" + md5_hex("abc123") + "|" + shop_ + "|星河一号店");
-
-    const std::string no_password = unique_id("w");
-    EXPECT_EQ(add_staff_member(session_, no_password, "李四", ""), StaffOutcome::done);
-    EXPECT_EQ(password_of(shop_, no_password), "d41d8cd98f00b204e9800998ecf8427e");
 }
 
-TEST_F(StaffDb, refuses_a_work_id_that_any_shop_uses_and_an_empty_one) {
+TEST_F(StaffDb, refuses_an_empty_box_before_anything_is_sent_and_a_value_too_long_for_its_column) {
+    const std::string workid = unique_id("w");
+    struct Case {
+        std::string workid;
+        std::string name;
+        std::string password;
+        StaffOutcome outcome;
+    };
+    const Case cases[] = {
+        {"", "李四", "pw", StaffOutcome::missing_workid},
+        {workid, "", "pw", StaffOutcome::missing_name},
+        {workid, "李四", "", StaffOutcome::missing_password},
+        {workid + std::string(40, '9'), "李四", "pw", StaffOutcome::workid_too_long},
+        {workid, std::string(75, 'x'), "pw", StaffOutcome::name_too_long},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.workid + "/" + c.name + "/" + c.password);
+        StatementLog log;
+        EXPECT_EQ(add_staff_member(session_, c.workid, c.name, c.password), c.outcome);
+        const bool sent = c.outcome == StaffOutcome::workid_too_long ||
+                          c.outcome == StaffOutcome::name_too_long;
+        EXPECT_EQ(log.sent.empty(), !sent);
+    }
+    EXPECT_EQ(member_count(shop_, workid), "0");
+}
+
+TEST_F(StaffDb, refuses_a_work_id_that_any_shop_uses) {
     const std::string ours = unique_id("w");
     const std::string theirs = unique_id("w");
     add_member(shop_, ours, "张三");
@@ -75,10 +97,8 @@ TEST_F(StaffDb, refuses_a_work_id_that_any_shop_uses_and_an_empty_one) {
 
     EXPECT_EQ(add_staff_member(session_, ours, "王五", "1"), StaffOutcome::duplicate);
     EXPECT_EQ(add_staff_member(session_, theirs, "王五", "1"), StaffOutcome::duplicate);
-    EXPECT_EQ(add_staff_member(session_, "", "王五", "1"), StaffOutcome::duplicate);
     EXPECT_EQ(member_count(shop_, ours), "1");
     EXPECT_EQ(member_count(shop_, theirs), "0");
-    EXPECT_EQ(member_count(shop_, ""), "0");
 }
 
 TEST_F(StaffDb, deletes_only_a_member_of_this_shop) {

@@ -89,19 +89,46 @@ TEST_F(StaffPageTest, an_add_whose_connection_is_lost_on_the_way_is_of_unknown_o
     EXPECT_EQ(control<QLineEdit>("编辑框1")->text().toStdString(), workid);
 }
 
-TEST_F(StaffPageTest, refuses_a_work_id_any_shop_uses_and_an_empty_one) {
+TEST_F(StaffPageTest, refuses_a_work_id_any_shop_uses) {
     const std::string taken = unique_id("T");
     run_sql(db(), "INSERT INTO qtx_shop_sub_member (workid, name, shopid) VALUES ('" + taken +
                       "', '别家', 'another-shop')");
-    for (const std::string& workid : {taken, std::string()}) {
-        prompts_.messages.clear();
-        type("编辑框1", workid);
-        type("编辑框2", "重复");
-        click("按钮4");
-        EXPECT_EQ(prompts_.message_texts(), QStringList{"当前商户已存在此员工编号，请换一个"});
-        EXPECT_EQ(control<QLineEdit>("编辑框2")->text(), "重复");
-    }
+    type("编辑框1", taken);
+    type("编辑框2", "重复");
+    type("编辑框3", "pw");
+    click("按钮4");
+    EXPECT_EQ(prompts_.message_texts(), QStringList{"当前商户已存在此员工编号，请换一个"});
+    EXPECT_EQ(control<QLineEdit>("编辑框2")->text(), "重复");
     run_sql(db(), "DELETE FROM qtx_shop_sub_member WHERE workid = '" + taken + "'");
+}
+
+TEST_F(StaffPageTest, an_empty_box_or_a_value_too_long_is_named_and_nothing_is_added) {
+    const std::string workid = unique_id("E");
+    struct Case {
+        std::string workid;
+        std::string name;
+        std::string password;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"", "王五", "pw", "请填写员工编号。"},
+        {workid, "", "pw", "请填写员工姓名。"},
+        {workid, "王五", "", "请填写登录密码。"},
+        {workid, std::string(75, 'x'), "pw", "员工姓名太长，数据库未接受。请缩短后再试。"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        prompts_.messages.clear();
+        type("编辑框1", c.workid);
+        type("编辑框2", c.name);
+        type("编辑框3", c.password);
+        click("按钮4");
+        EXPECT_EQ(prompts_.message_texts(), QStringList{QString::fromUtf8(c.message)});
+        EXPECT_EQ(control<QLineEdit>("编辑框1")->text().toStdString(), c.workid) << "kept to mend";
+    }
+    EXPECT_EQ(query_text(db(), "SELECT COUNT(*) FROM qtx_shop_sub_member WHERE workid = '" +
+                                   workid + "'"),
+              "0");
 }
 
 TEST_F(StaffPageTest, deletes_only_after_yes_and_only_in_this_shop) {
@@ -136,6 +163,14 @@ TEST_F(StaffPageTest, resets_the_password_of_this_shops_member_only) {
                       mine + "', '张三', 'x', '" + shop_->shopid + "'), ('" + theirs +
                       "', '李四', 'x', 'other')");
     type("编辑框1", mine);
+    prompts_.answers = {false};
+    click("按钮3");
+    EXPECT_EQ(prompts_.questions.at(0).text.toStdString(),
+              "确定把编号：" + mine + "的员工密码重置为：kqz947 吗？");
+    EXPECT_TRUE(prompts_.messages.empty());
+    EXPECT_EQ(member_field(mine, "passwd"), "x") << "No resets nothing";
+
+    prompts_.answers = {true};
     click("按钮3");
     EXPECT_EQ(prompts_.messages.back().text.toStdString(),
               "当前编号：" + mine + "密码已重置为：kqz947");
@@ -143,6 +178,7 @@ TEST_F(StaffPageTest, resets_the_password_of_this_shops_member_only) {
     EXPECT_EQ(control<QLineEdit>("编辑框1")->text(), "");
 
     type("编辑框1", theirs);
+    prompts_.answers = {true};
     click("按钮3");
     EXPECT_EQ(prompts_.messages.back().text.toStdString(), "本门店没有编号为" + theirs + "的员工");
     EXPECT_EQ(member_field(theirs, "passwd"), "x");
