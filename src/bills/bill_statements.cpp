@@ -216,6 +216,24 @@ Statement takings_by_cashier_statement(std::string_view start, std::string_view 
     return s;
 }
 
+Statement unset_fees_statement(std::string_view start, std::string_view end,
+                               std::string_view shopid,
+                               const std::optional<std::string>& staff_name, Channel channel,
+                               const std::optional<std::string>& rate_text) {
+    Statement s;
+    s << "SELECT COUNT(*) AS payments, ";
+    if (rate_text) {
+        s << "IFNULL(SUM(ROUND(Money*" << bare_value(*rate_text) << ",2)),0)";
+    } else {
+        s << "0";
+    }
+    s << " AS estimate";
+    add_payments_condition(s, start, end, kPaid, shopid, staff_name);
+    s << " and Payclass='" << (channel == Channel::alipay ? "支付宝" : "微信支付")
+      << "' and sxf IS NULL";
+    return s;
+}
+
 Statement refund_totals_statement(std::string_view start_text, std::string_view end_text,
                                   std::string_view shopid) {
     Statement s;

@@ -73,6 +73,13 @@ Statement takings_by_cashier_statement(std::string_view start, std::string_view 
                                        std::string_view shopid,
                                        const std::optional<std::string>& staff_name);
 // Count and amount (refund_money) of the refunds of the range.
+// The successful Alipay or WeChat Pay payments of the range whose fee was
+// never written (sxf NULL: no bill query has listed them): their count, and
+// the fee the pass would store at rate_text, summed (0 without a rate).
+Statement unset_fees_statement(std::string_view start, std::string_view end,
+                               std::string_view shopid,
+                               const std::optional<std::string>& staff_name, Channel channel,
+                               const std::optional<std::string>& rate_text);
 Statement refund_totals_statement(std::string_view start_text, std::string_view end_text,
                                   std::string_view shopid);
 // Count of the payments that did not succeed.

@@ -138,6 +138,26 @@ ReconciliationSummary run_reconciliation(const Session& session, const Reconcili
                           summary.refund_cents = cents_of(field(records, 1, read));
                           return read;
                       });
+    for (const auto& [channel, rate] : {std::pair{Channel::alipay, &query.alipay_rate},
+                                        std::pair{Channel::wechat, &query.wechat_rate}}) {
+        ok = ok && for_each_row(db,
+                                unset_fees_statement(start, end, session.shopid, staff, channel,
+                                                     *rate),
+                                [&](RecordSet* records) {
+                                    bool read = true;
+                                    const int64_t count = whole_of(field(records, 0, read));
+                                    summary.unset_fees.count += count;
+                                    summary.unset_fees.estimate_cents +=
+                                        cents_of(field(records, 1, read));
+                                    if (count > 0 && !*rate) {
+                                        summary.unset_fees.estimated = false;
+                                    }
+                                    return read;
+                                });
+    }
+    if (!summary.unset_fees.estimated) {
+        summary.unset_fees.estimate_cents = 0;
+    }
     ok = ok && for_each_row(db, failed_count_statement(start, end, session.shopid, staff),
                             [&](RecordSet* records) {
                                 bool read = true;
@@ -169,9 +189,15 @@ ReconciliationSummary run_reconciliation(const Session& session, const Reconcili
 }
 
 std::string bridge_line(const ReconciliationSummary& summary) {
-    return "收款 " + cents_text(summary.takings.amount_cents) + " − 退款 " +
-           cents_text(summary.refund_cents) + " − 手续费 " + cents_text(summary.takings.fee_cents) +
-           " = 实收 " + cents_text(summary.net_cents());
+    std::string fees = cents_text(summary.fee_cents());
+    if (summary.unset_fees.count > 0) {
+        fees += summary.unset_fees.estimated
+                    ? "(含估算 " + cents_text(summary.unset_fees.estimate_cents) + ")"
+                    : "(不完整：" + std::to_string(summary.unset_fees.count) + " 笔未计手续费)";
+    }
+    return "收款 " + cents_text(summary.takings.amount_cents) + " - 退款 " +
+           cents_text(summary.refund_cents) + " - 手续费 " + fees + " = 实收 " +
+           cents_text(summary.net_cents());
 }
 
 std::vector<std::vector<std::string>> reconciliation_rows(const ReconciliationSummary& summary) {
@@ -191,6 +217,13 @@ std::vector<std::vector<std::string>> reconciliation_rows(const ReconciliationSu
     rows.push_back({"退款", "", "", std::to_string(summary.refund_count),
                     cents_text(summary.refund_cents), "", ""});
     rows.push_back({"交易失败", "", "", std::to_string(summary.failed_count), "", "", ""});
+    if (summary.unset_fees.count > 0) {
+        const UnsetFees& unset = summary.unset_fees;
+        rows.push_back({"未计手续费",
+                        unset.estimated ? "按当前费率估算" : "未设置费率，手续费不完整", "",
+                        std::to_string(unset.count), "",
+                        unset.estimated ? cents_text(unset.estimate_cents) : "", ""});
+    }
     rows.push_back({"对账", bridge_line(summary), "", "", "", "", cents_text(summary.net_cents())});
     return rows;
 }

@@ -13,7 +13,7 @@ struct Session;
 // The reconciliation summary ("对账汇总") of the bill page's range and staff
 // choice: what was taken per channel and per cashier, the fees stored with
 // those payments, the refunds and failed payments of the range, and the
-// bridge takings − refunds − fees = net. Amounts are counted in cents, read
+// bridge takings - refunds - fees = net. Amounts are counted in cents, read
 // from the server's exact decimal sums.
 
 struct ReconciliationQuery {
@@ -25,6 +25,20 @@ struct ReconciliationQuery {
     std::string end_text;
     // The cashier whose payments are summed; none for all staff.
     std::optional<std::string> staff_name;
+    // The shop's rates as the fee pass writes them; none while not set.
+    std::optional<std::string> alipay_rate;
+    std::optional<std::string> wechat_rate;
+};
+
+// Successful Alipay and WeChat Pay payments whose fee was never written: no
+// bill query has listed them, so their stored fee is none, not 0.
+struct UnsetFees {
+    int64_t count = 0;
+    // Their fee at the current rates: an estimate, not what is stored.
+    int64_t estimate_cents = 0;
+    // False when some of them belong to a channel whose rate is not set: the
+    // fees are then incomplete and not estimated.
+    bool estimated = true;
 };
 
 struct TakingsGroup {
@@ -53,13 +67,17 @@ struct ReconciliationSummary {
     int64_t refund_count = 0;
     int64_t refund_cents = 0;
     int64_t failed_count = 0;
+    UnsetFees unset_fees;
     // The chart: days of the range, or hours when it lies within one day.
     int bucket_seconds = 86400;
     int64_t first_bucket = 0;
     int64_t last_bucket = 0;
     std::vector<TakingsBucket> buckets;
 
-    int64_t net_cents() const { return takings.amount_cents - refund_cents - takings.fee_cents; }
+    // The fees of the bridge: those stored, and the estimate of those never
+    // written.
+    int64_t fee_cents() const { return takings.fee_cents + unset_fees.estimate_cents; }
+    int64_t net_cents() const { return takings.amount_cents - refund_cents - fee_cents(); }
 };
 
 ReconciliationSummary run_reconciliation(const Session& session, const ReconciliationQuery& query);
@@ -70,7 +88,9 @@ int64_t cents_of(const std::string& text);
 // Cents as an amount text with two decimals ("1209.31", "-0.50").
 std::string cents_text(int64_t cents);
 
-// "收款 1234.00 − 退款 20.00 − 手续费 4.69 = 实收 1209.31".
+// "收款 1234.00 - 退款 20.00 - 手续费 4.69 = 实收 1209.31"; with fees never
+// written "手续费 4.69(含估算 0.38)", or, without a rate to estimate them,
+// "手续费 4.69(不完整：3 笔未计手续费)".
 std::string bridge_line(const ReconciliationSummary& summary);
 
 // The summary as list rows (shown, printed and exported alike).

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "bills/bill_query.h"
 #include "bills/bills_page.h"
 #include "bills/reconciliation_chart.h"
 #include "chrome/busy_work.h"
@@ -157,6 +158,12 @@ ReconciliationWindow* open_reconciliation(BillsPage* page) {
     query.start_text = page->start_box()->text().toStdString();
     query.end_text = page->end_box()->text().toStdString();
     query.staff_name = staff_name_filter(page->staff_choice()->currentText().toStdString());
+    if (const std::optional<float> rate = session().fee_rate_zhifubao) {
+        query.alipay_rate = fee_rate_text(*rate);
+    }
+    if (const std::optional<float> rate = session().fee_rate_weixin) {
+        query.wechat_rate = fee_rate_text(*rate);
+    }
 
     ReconciliationSummary summary;
     // The worker gets its own copy of the session's values.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <tuple>
 
@@ -34,6 +35,7 @@ const Payment kPayments[] = {
     {"支付宝", "20.00", "0.08", "李四", "0002", "已支付", kDay2},
     {"微信支付", "12.50", "0.08", "张三", "0001", "已支付", kDay2},
     {"微信支付", "0.10", "NULL", "王五", "0003", "已支付", kDay1},
+    {"支付宝", "131.58", "NULL", "李四", "0002", "已支付", kDay1},
     {"龙支付", "7.55", "NULL", "李四", "0002", "已支付", kDay2},
     {"支付宝6期", "600.00", "NULL", "张三", "0001", "已支付", kDay1},
     {"支付宝", "50.00", "0.19", "张三", "0001", "未支付", kDay1},
@@ -91,8 +93,12 @@ protected:
         }
     }
 
-    ReconciliationSummary summarise(const std::string& staff = "全部员工", const char* end = kEnd) {
+    ReconciliationSummary summarise(const std::string& staff = "全部员工", const char* end = kEnd,
+                                    std::optional<std::string> alipay_rate = std::nullopt,
+                                    std::optional<std::string> wechat_rate = std::nullopt) {
         ReconciliationQuery q;
+        q.alipay_rate = std::move(alipay_rate);
+        q.wechat_rate = std::move(wechat_rate);
         q.start_seconds = kStart;
         q.end_seconds = end;
         q.start_text = "2026-03-06 00:00:00";
@@ -153,8 +159,9 @@ TEST_F(ReconciliationDb, figures_match_the_rows_of_the_shop_and_range) {
     EXPECT_EQ(s.refund_cents, 2000 + 125);
     EXPECT_EQ(s.failed_count, 2);
     EXPECT_EQ(s.net_cents(), amount - 2125 - fee);
-    EXPECT_EQ(bridge_line(s), "收款 " + cents_text(amount) + " − 退款 21.25 − 手续费 " +
-                                  cents_text(fee) + " = 实收 " + cents_text(amount - 2125 - fee));
+    EXPECT_EQ(bridge_line(s), "收款 " + cents_text(amount) + " - 退款 21.25 - 手续费 " +
+                                  cents_text(fee) + "(不完整：2 笔未计手续费) = 实收 " +
+                                  cents_text(amount - 2125 - fee));
 
     // The chart: two days, each channel's takings on its day.
     EXPECT_EQ(s.bucket_seconds, 86400);
@@ -166,6 +173,53 @@ TEST_F(ReconciliationDb, figures_match_the_rows_of_the_shop_and_range) {
         charted += b.amount_cents;
     }
     EXPECT_EQ(charted, amount);
+}
+
+TEST_F(ReconciliationDb, fees_never_written_are_estimated_at_the_current_rates_or_told_missing) {
+    // Unlisted: an Alipay payment of 131.58 and a WeChat one of 0.10, whose
+    // fees at 0.38 % and 0.6 % round to 0.50 and 0.00.
+    struct Case {
+        std::optional<std::string> alipay_rate;
+        std::optional<std::string> wechat_rate;
+        bool estimated;
+        const char* fee_note;
+        const char* row_name;
+        const char* row_fee;
+    };
+    const Case cases[] = {
+        {"0.0038", "0.006", true, "(含估算 0.50)", "按当前费率估算", "0.50"},
+        {"0.0038", std::nullopt, false, "(不完整：2 笔未计手续费)", "未设置费率，手续费不完整", ""},
+        {std::nullopt, std::nullopt, false, "(不完整：2 笔未计手续费)", "未设置费率，手续费不完整", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fee_note);
+        const ReconciliationSummary s = summarise("全部员工", kEnd, c.alipay_rate, c.wechat_rate);
+        ASSERT_FALSE(s.failed);
+        EXPECT_EQ(s.unset_fees.count, 2);
+        EXPECT_EQ(s.unset_fees.estimated, c.estimated);
+        const int64_t estimate = c.estimated ? 50 : 0;
+        EXPECT_EQ(s.net_cents(), s.takings.amount_cents - 2125 - s.takings.fee_cents - estimate);
+        const std::string bridge = bridge_line(s);
+        EXPECT_NE(bridge.find(" - 手续费 " + cents_text(s.takings.fee_cents + estimate) +
+                              c.fee_note + " = 实收 " + cents_text(s.net_cents())),
+                  std::string::npos)
+            << bridge;
+        const auto rows = reconciliation_rows(s);
+        const auto unset = std::find_if(rows.begin(), rows.end(), [](const auto& row) {
+            return row[ReconciliationColumn::group] == "未计手续费";
+        });
+        ASSERT_NE(unset, rows.end());
+        EXPECT_EQ((*unset)[ReconciliationColumn::name], c.row_name);
+        EXPECT_EQ((*unset)[ReconciliationColumn::count], "2");
+        EXPECT_EQ((*unset)[ReconciliationColumn::fee], c.row_fee);
+        EXPECT_EQ(rows.back()[ReconciliationColumn::net], cents_text(s.net_cents()));
+    }
+    // Once listed, the fees are stored: no estimate and no row.
+    run_sql(db_.get(), "UPDATE qtx_shop_paylog SET sxf = 0.50 WHERE Shopid = '" + shop_ +
+                           "' AND sxf IS NULL AND Payclass IN ('支付宝','微信支付')");
+    const ReconciliationSummary listed = summarise("全部员工", kEnd, "0.0038", "0.006");
+    EXPECT_EQ(listed.unset_fees.count, 0);
+    EXPECT_EQ(bridge_line(listed).find("估算"), std::string::npos);
 }
 
 TEST_F(ReconciliationDb, a_staff_choice_sums_that_cashier_only) {

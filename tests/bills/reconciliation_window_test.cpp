@@ -63,11 +63,13 @@ protected:
 };
 
 TEST_F(BillExtrasTest, the_summary_window_shows_prints_and_exports_the_figures) {
+    // P3's fee was never written: estimated at the WeChat rate, 3.50 x 0.6 %.
+    session().fee_rate_weixin = 0.006f;
     ReconciliationWindow* window = open_summary();
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(prompts_.messages.empty());
     EXPECT_EQ(window->bridge()->text(),
-              QStringLiteral("收款 123.50 − 退款 5.00 − 手续费 0.46 = 实收 118.04"));
+              QStringLiteral("收款 123.50 - 退款 5.00 - 手续费 0.48(含估算 0.02) = 实收 118.02"));
     const TextTableModel* rows = window->list()->rows();
     ASSERT_GE(rows->row_count(), 2);
     EXPECT_EQ(rows->row_cells(0),
@@ -84,7 +86,9 @@ TEST_F(BillExtrasTest, the_summary_window_shows_prints_and_exports_the_figures) 
     window->export_summary();
     const std::string csv = read_whole_file(path);
     EXPECT_EQ(csv.rfind("\xEF\xBB\xBF分组,名称,编号,笔数,金额,手续费,实收\r\n", 0), 0u);
-    EXPECT_NE(csv.find("对账,收款 123.50 − 退款 5.00 − 手续费 0.46 = 实收 118.04,,,,,118.04\r\n"),
+    EXPECT_NE(csv.find("未计手续费,按当前费率估算,,1,,0.02,\r\n"), std::string::npos);
+    EXPECT_NE(csv.find("对账,收款 123.50 - 退款 5.00 - 手续费 0.48(含估算 0.02) = 实收 118.02,,,,,"
+                       "118.02\r\n"),
               std::string::npos);
     window->close();
 }
