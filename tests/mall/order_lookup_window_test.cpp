@@ -381,14 +381,16 @@ TEST_F(OrderLookupWindowTest, a_service_that_answers_nothing_is_given_up_after_a
     EXPECT_LE(service.accepted(), 2 * kConcurrentDecodings);
 }
 
-TEST_F(OrderLookupWindowTest, a_lost_mall_database_is_not_read_as_no_orders) {
+TEST_F(OrderLookupWindowTest, a_mall_database_refusing_the_password_is_not_read_as_no_orders) {
     DeploySettings settings = load_deploy_settings();
     settings.mall_db_password = "wrong";
     use_deploy_settings(settings);
     OrderLookupWindow window;
     type(window, prefix_);
     window.run_query();
-    EXPECT_EQ(prompts_.message_texts(), QStringList{qtext(kOrderListingFailedMessage)});
+    window.run_query();
+    const QString said = qtext(kMallAccountUnknownMessage);
+    EXPECT_EQ(prompts_.message_texts(), (QStringList{said, said}));
 }
 
 TEST_F(OrderLookupWindowTest, closing_without_a_selection_sends_nothing) {
