@@ -21,6 +21,12 @@ inline constexpr std::string_view kOrderClosedMessage = "设置成功";
 inline constexpr std::string_view kCloseFailedMessage = "设置失败";
 inline constexpr std::string_view kOrderListingFailedMessage =
     "查询失败：未能从商城数据库读取订单，列表中没有显示任何订单。请检查网络连接后再查询。";
+// The shop's mall account id or the mall database could not be reached:
+// without them no order can be looked up or closed.
+inline constexpr std::string_view kMallAccountUnknownMessage =
+    "未能连接商城数据库或读取门店的商城账号，没有查询订单。请检查网络连接后再查询。";
+inline constexpr std::string_view kCloseWithoutMallAccountMessage =
+    "未能连接商城数据库或读取门店的商城账号，订单没有关闭。请检查网络连接后再查询。";
 inline constexpr std::string_view kCloseUnreachableMessage =
     "无法连接商城数据库，订单没有关闭。请检查网络连接后再试。";
 inline constexpr std::string_view kCloseOutcomeUnknownMessage =

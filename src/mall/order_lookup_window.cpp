@@ -61,15 +61,34 @@ void OrderLookupWindow::prepare() {
         return;
     }
     prepared_ = true;
-    // The worker gets its own copy of the session's values.
+    connect_mall();
+}
+
+void OrderLookupWindow::connect_mall() {
+    // The worker gets its own copies of the session's and the deployment's
+    // values.
     Session shop = session();
-    DbConnectionOwner mall;
+    const DeploySettings settings = deploy_settings();
+    const bool open_connection = !mall_db_;
+    const bool read_account = !mall_account_known_;
+    DbConnectionOwner opened;
+    DbOutcome account = DbOutcome::done;
     run_busy_work(this, QStringLiteral("正在连接..."), [&] {
-        mall = open_mall_db(deploy_settings());
-        lookup_mall_id(shop);
+        if (open_connection) {
+            opened = open_mall_db(settings);
+        }
+        if (read_account) {
+            account = lookup_mall_id(shop);
+        }
     });
-    mall_db_ = std::move(mall);
-    session().wxid = shop.wxid;
+    if (opened) {
+        mall_db_ = std::move(opened);
+    }
+    if (read_account) {
+        session().wxid = shop.wxid;
+        // Done with an empty id is an answer too: the shop has no mall account.
+        mall_account_known_ = account == DbOutcome::done;
+    }
 }
 
 OrderLookupWindow::~OrderLookupWindow() = default;
@@ -80,7 +99,18 @@ void OrderLookupWindow::run_query() {
         show_message(this, qtext(kEnterOrderNumberMessage));
         return;
     }
-    prepare();
+    if (!prepared_) {
+        prepare();
+    } else if (!mall_ready() && mall_failure_told_) {
+        connect_mall();
+    }
+    if (!mall_ready()) {
+        // Searching without the account would answer "无此数据！" for
+        // orders that exist.
+        mall_failure_told_ = true;
+        show_message(this, qtext(kMallAccountUnknownMessage));
+        return;
+    }
 
     const std::string wxid = session().wxid;
     const std::string url = decoding_url(deploy_settings().decode_host);
@@ -135,6 +165,10 @@ void OrderLookupWindow::close_selected_order() {
         return;
     }
     prepare();
+    if (!mall_ready()) {
+        show_message(this, qtext(kCloseWithoutMallAccountMessage));
+        return;
+    }
     const std::string ordersn = list_->rows()->cell(row, OrderColumn::ordersn);
     const std::string wxid = session().wxid;
     DbConnection* mall = mall_db_.get();

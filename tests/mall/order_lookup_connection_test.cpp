@@ -1,6 +1,6 @@
-// The order lookup window and its server: a restart between two lookups,
-// statements the server refuses. Restarts the test server, locks and renames
-// a table: run alone.
+// The order lookup window and its server: a restart between two lookups, a
+// server that was down when the window opened, statements the server
+// refuses. Restarts the test server, locks and renames a table: run alone.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -9,6 +9,8 @@
 #include <QTest>
 #include <QTimer>
 #include <chrono>
+#include <mutex>
+#include <thread>
 
 #include "chrome/qt_text.h"
 #include "chrome/report_view.h"
@@ -80,6 +82,37 @@ TEST_F(OrderLookupConnectionTest, a_lookup_after_a_server_restart_works_in_the_o
     EXPECT_EQ(rows(window).size(), 1u);
     EXPECT_TRUE(prompts_.message_texts().isEmpty())
         << prompts_.message_texts().join("|").toStdString();
+}
+
+TEST_F(OrderLookupConnectionTest, opened_with_the_server_down_it_says_so_then_tries_again) {
+    services_db("stop");
+    OrderLookupWindow window;
+    window.prepare();
+    services_db("start");
+
+    search(window);
+    EXPECT_EQ(prompts_.message_texts(), QStringList{qtext(kMallAccountUnknownMessage)});
+    EXPECT_TRUE(rows(window).empty());
+
+    prompts_.messages.clear();
+    std::mutex mutex;
+    std::vector<std::thread::id> lookup_threads;
+    db_set_statement_observer([&](std::string_view statement) {
+        if (statement.find("qtx_shop_tools") != std::string_view::npos) {
+            std::lock_guard lock(mutex);
+            lookup_threads.push_back(std::this_thread::get_id());
+        }
+    });
+    search(window);
+    db_set_statement_observer({});
+    EXPECT_TRUE(prompts_.message_texts().isEmpty())
+        << prompts_.message_texts().join("|").toStdString();
+    ASSERT_EQ(rows(window).size(), 1u);
+    EXPECT_EQ(rows(window)[0][OrderColumn::ordersn], "R" + wxid_);
+    EXPECT_EQ(session().wxid, wxid_);
+    // Read again on a worker, not on the window thread.
+    ASSERT_EQ(lookup_threads.size(), 1u);
+    EXPECT_NE(lookup_threads[0], std::this_thread::get_id());
 }
 
 TEST_F(OrderLookupConnectionTest, an_unreadable_goods_total_leaves_the_cells_empty_and_says_so) {

@@ -100,6 +100,7 @@ protected:
         prefix_ = "T" + wxid_;
     }
     void TearDown() override {
+        db_execute(mall_.get(), "DROP TRIGGER IF EXISTS " + refusing_trigger());
         for (const std::string& account : {wxid_, other_wxid_}) {
             db_execute(mall_.get(),
                        "DELETE g FROM ims_ewei_shop_order_goods g JOIN ims_ewei_shop_order o ON "
@@ -144,6 +145,8 @@ protected:
         }
         return out;
     }
+    // A trigger that makes the server refuse a change, named for this test.
+    std::string refusing_trigger() const { return "refuse_close_" + wxid_; }
     std::string search_statement(const std::string& typed) const {
         return "SELECT * FROM ims_ewei_shop_order WHERE ordersn like '%" + typed +
                "%' AND uniacid = " + wxid_;
@@ -381,14 +384,16 @@ TEST_F(OrderLookupWindowTest, a_service_that_answers_nothing_is_given_up_after_a
     EXPECT_LE(service.accepted(), 2 * kConcurrentDecodings);
 }
 
-TEST_F(OrderLookupWindowTest, a_lost_mall_database_is_not_read_as_no_orders) {
+TEST_F(OrderLookupWindowTest, a_mall_database_refusing_the_password_is_not_read_as_no_orders) {
     DeploySettings settings = load_deploy_settings();
     settings.mall_db_password = "wrong";
     use_deploy_settings(settings);
     OrderLookupWindow window;
     type(window, prefix_);
     window.run_query();
-    EXPECT_EQ(prompts_.message_texts(), QStringList{qtext(kOrderListingFailedMessage)});
+    window.run_query();
+    const QString said = qtext(kMallAccountUnknownMessage);
+    EXPECT_EQ(prompts_.message_texts(), (QStringList{said, said}));
 }
 
 TEST_F(OrderLookupWindowTest, closing_without_a_selection_sends_nothing) {
@@ -433,10 +438,9 @@ TEST_F(OrderLookupWindowTest, a_close_says_what_became_of_it) {
     for (const auto& c : cases) {
         const std::string ordersn = prefix_ + (c.refused ? "REFUSED" : "DONE");
         const std::string id = add_order(wxid_, ordersn, 1, used_records(0), "2");
-        // The server refuses to change this one order.
-        const std::string trigger = "refuse_close_" + wxid_;
         if (c.refused) {
-            run_sql(mall_.get(), "CREATE TRIGGER " + trigger +
+            // The server refuses to change this one order.
+            run_sql(mall_.get(), "CREATE TRIGGER " + refusing_trigger() +
                                      " BEFORE UPDATE ON ims_ewei_shop_order FOR EACH ROW IF "
                                      "NEW.ordersn = '" +
                                      ordersn +
@@ -451,7 +455,7 @@ TEST_F(OrderLookupWindowTest, a_close_says_what_became_of_it) {
         list(window)->selectRow(0);
         window.findChild<QAction*>("关闭订单")->trigger();
         if (c.refused) {
-            run_sql(mall_.get(), "DROP TRIGGER " + trigger);
+            run_sql(mall_.get(), "DROP TRIGGER " + refusing_trigger());
         }
         EXPECT_EQ(prompts_.message_texts(), QStringList{c.said}) << ordersn;
         ASSERT_EQ(rows(window).size(), 1u);
