@@ -170,6 +170,25 @@ void OrderLookupWindow::close_selected_order() {
         return;
     }
     const std::string ordersn = list_->rows()->cell(row, OrderColumn::ordersn);
+    // A completed order has been used up and a closed one is closed already:
+    // closing either would only rewrite a customer's order.
+    const std::string state = list_->rows()->cell(row, OrderColumn::state);
+    if (state == order_state_text("3")) {
+        show_message(this, QStringLiteral("订单 %1 已完成，不能关闭。").arg(qtext(ordersn)));
+        return;
+    }
+    if (state == order_state_text("-1")) {
+        show_message(this, QStringLiteral("订单 %1 已经关闭。").arg(qtext(ordersn)));
+        return;
+    }
+    // Closing cannot be taken back in the client: ask first.
+    if (!prompts().ask_yes_no(
+            this,
+            QStringLiteral("确定关闭订单 %1（金额 %2）吗？关闭后顾客不能再使用此订单。")
+                .arg(qtext(ordersn), qtext(list_->rows()->cell(row, OrderColumn::price))),
+            QStringLiteral("信息："))) {
+        return;
+    }
     const std::string wxid = session().wxid;
     DbConnection* mall = mall_db_.get();
     DbOutcome outcome = DbOutcome::unreachable;

@@ -139,6 +139,7 @@ TEST_F(OrderLookupConnectionTest, with_the_server_down_no_failure_passes_for_an_
     ASSERT_EQ(rows(window).size(), 1u);
     window.findChild<ReportView*>("超级列表框1")->selectRow(0);
     services_db("stop");
+    prompts_.answers = {true};
     window.findChild<QAction*>("关闭订单")->trigger();
     EXPECT_EQ(rows(window)[0][OrderColumn::state], "未完全使用");
     search(window);

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <QAction>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -14,6 +15,7 @@
 #include <QTest>
 #include <atomic>
 #include <chrono>
+#include <map>
 #include <thread>
 
 #include "../update/test_web.h"
@@ -408,21 +410,74 @@ TEST_F(OrderLookupWindowTest, closing_without_a_selection_sends_nothing) {
     EXPECT_TRUE(log.sent.empty());
 }
 
-TEST_F(OrderLookupWindowTest, closes_the_shops_order_only) {
-    const std::string ordersn = prefix_ + "SAME";
-    add_order(wxid_, ordersn, 1, used_records(0), "2");
-    const std::string other = add_order(other_wxid_, ordersn, 1, used_records(0), "2");
+TEST_F(OrderLookupWindowTest, closes_the_selected_order_of_a_sorted_list_and_no_other) {
+    // Numbered A, B, C but priced 30, 10, 20: sorted by amount the middle
+    // row is C, the statement's middle row B. Another shop has a C too.
+    const std::string a = add_order(wxid_, prefix_ + "A", 1, used_records(0), "2", "30.00");
+    const std::string b = add_order(wxid_, prefix_ + "B", 1, used_records(0), "2", "10.00");
+    const std::string c = add_order(wxid_, prefix_ + "C", 1, used_records(0), "2", "20.00");
+    const std::string other = add_order(other_wxid_, prefix_ + "C", 1, used_records(0), "2");
     OrderLookupWindow window;
-    type(window, ordersn);
+    type(window, prefix_);
     window.run_query();
-    ASSERT_EQ(rows(window).size(), 1u);
-    list(window)->selectRow(0);
+    ASSERT_EQ(rows(window).size(), 3u);
+    QTest::mouseClick(list(window)->horizontalHeader()->viewport(), Qt::LeftButton, {},
+                      QPoint(list(window)->horizontalHeader()->sectionViewportPosition(
+                                 OrderColumn::price) +
+                                 5,
+                             5));
+    ASSERT_EQ(rows(window)[1][OrderColumn::ordersn], prefix_ + "C") << "sorted by amount";
+    list(window)->selectRow(1);
+    prompts_.answers = {true};
     window.findChild<QAction*>("关闭订单")->trigger();
+    ASSERT_EQ(prompts_.questions.size(), 1u);
+    EXPECT_EQ(prompts_.questions[0].text.toStdString(),
+              "确定关闭订单 " + prefix_ + "C（金额 20.00）吗？关闭后顾客不能再使用此订单。");
     EXPECT_EQ(prompts_.message_texts(), QStringList{"设置成功"});
-    ASSERT_EQ(rows(window).size(), 1u);
-    EXPECT_EQ(rows(window)[0][OrderColumn::state], "订单已关闭");
-    EXPECT_EQ(query_text(mall_.get(), "SELECT status FROM ims_ewei_shop_order WHERE id = " + other),
-              "1");
+    const std::map<std::string, std::string> expected = {
+        {a, "1"}, {b, "1"}, {c, "-1"}, {other, "1"}};
+    for (const auto& [id, status] : expected) {
+        EXPECT_EQ(query_text(mall_.get(), "SELECT status FROM ims_ewei_shop_order WHERE id = " + id),
+                  status)
+            << id;
+    }
+}
+
+TEST_F(OrderLookupWindowTest, a_close_is_asked_first_and_refused_for_completed_or_closed_orders) {
+    struct Case {
+        int status;
+        bool answer;  // to the question, when one is asked
+        bool asked;
+        const char* said;  // %1: the order number
+        const char* stored;
+    };
+    const Case cases[] = {
+        {1, false, true, "", "1"},
+        {3, true, false, "订单 %1 已完成，不能关闭。", "3"},
+        {-1, true, false, "订单 %1 已经关闭。", "-1"},
+    };
+    for (const Case& c : cases) {
+        const std::string ordersn = prefix_ + "S" + std::to_string(c.status + 1);
+        SCOPED_TRACE(ordersn);
+        const std::string id = add_order(wxid_, ordersn, c.status, used_records(0), "2");
+        prompts_.messages.clear();
+        prompts_.questions.clear();
+        prompts_.answers = {c.answer};
+        OrderLookupWindow window;
+        type(window, ordersn);
+        window.run_query();
+        ASSERT_EQ(rows(window).size(), 1u);
+        list(window)->selectRow(0);
+        StatementLog log;
+        window.findChild<QAction*>("关闭订单")->trigger();
+        EXPECT_EQ(prompts_.questions.size(), c.asked ? 1u : 0u);
+        const QString said = QString::fromUtf8(c.said).arg(QString::fromStdString(ordersn));
+        EXPECT_EQ(prompts_.message_texts(), said.isEmpty() ? QStringList{} : QStringList{said});
+        EXPECT_TRUE(log.sent.empty()) << "nothing sent";
+        EXPECT_EQ(query_text(mall_.get(), "SELECT status FROM ims_ewei_shop_order WHERE id = " + id),
+                  c.stored);
+        prompts_.answers.clear();
+    }
 }
 
 TEST_F(OrderLookupWindowTest, a_close_says_what_became_of_it) {
@@ -453,6 +508,7 @@ TEST_F(OrderLookupWindowTest, a_close_says_what_became_of_it) {
         window.run_query();
         ASSERT_EQ(rows(window).size(), 1u);
         list(window)->selectRow(0);
+        prompts_.answers = {true};
         window.findChild<QAction*>("关闭订单")->trigger();
         if (c.refused) {
             run_sql(mall_.get(), "DROP TRIGGER " + refusing_trigger());
@@ -475,6 +531,7 @@ TEST_F(OrderLookupWindowTest, a_close_without_a_mall_account_sends_nothing) {
     // The shop lost its mall account meanwhile: nothing is sent.
     session().wxid.clear();
     StatementLog log;
+    prompts_.answers = {true};
     window.findChild<QAction*>("关闭订单")->trigger();
     EXPECT_EQ(prompts_.message_texts(), QStringList{"设置失败"});
     EXPECT_TRUE(log.sent.empty());
