@@ -24,7 +24,7 @@
 
 #include "bench_databases.h"
 #include "bills/bills_page.h"
-#include "chrome/report_view.h"
+#include "lists/report_view.h"
 #include "core/deploy_settings.h"
 #include "core/session.h"
 #include "db/db_accounts.h"

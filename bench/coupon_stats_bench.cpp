@@ -18,7 +18,7 @@
 #include "core/deploy_settings.h"
 #include "core/session.h"
 #include "coupons/coupon_stats.h"
-#include "coupons/mall_figures.h"
+#include "mall/mall_figures.h"
 #include "db/db_accounts.h"
 #include "support/test_database.h"
 

@@ -11,7 +11,7 @@
 #include <cstdlib>
 
 #include "bills/bill_columns.h"
-#include "chrome/report_view.h"
+#include "lists/report_view.h"
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -16,7 +16,7 @@
 #include <string>
 
 #include "bench_timing.h"
-#include "core/text_rows.h"
+#include "lists/text_rows.h"
 #include "export/csv_writer.h"
 #include "export/xls_writer.h"
 #include "export/xlsx_writer.h"

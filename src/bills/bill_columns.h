@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "chrome/list_column.h"
+#include "lists/list_column.h"
 
 // The columns of the bill lists, named once for the row fill, the receipt,
 // the refund details tip and the export.

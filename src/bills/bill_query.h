@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "bills/bill_statements.h"
-#include "core/text_rows.h"
+#include "lists/text_rows.h"
 
 struct Session;
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "chrome/list_column.h"
+#include "lists/list_column.h"
 
 struct Session;
 

@@ -11,15 +11,15 @@
 
 #include "bills/bill_query.h"
 #include "bills/bills_page.h"
-#include "bills/reconciliation_chart.h"
+#include "bills/reconciliation_chart_view.h"
 #include "chrome/busy_work.h"
 #include "chrome/form_controls.h"
 #include "chrome/prompts.h"
 #include "chrome/qt_text.h"
-#include "chrome/report_view.h"
+#include "lists/report_view.h"
 #include "core/session.h"
 #include "staff/staff_choice.h"
-#include "export/list_export.h"
+#include "export/list_export_view.h"
 #include "timeentry/time_range.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "chrome/list_column.h"
+#include "lists/list_column.h"
 
 // The columns of the coupon pages' lists, named once.
 

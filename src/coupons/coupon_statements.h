@@ -6,9 +6,8 @@
 
 #include "db/statement.h"
 
-// The statements of the two coupon pages (on PaymentsDb) and of the mall
-// figures (on MallDb). START and END are seconds texts and the mall account
-// id is a number, all pasted bare; the shop id, the staff name and the coupon
+// The statements of the two coupon pages (on PaymentsDb). START and END are
+// seconds texts, pasted bare; the shop id, the staff name and the coupon
 // names are quoted values.
 
 // The five coupon kinds, in the order the statistics query counts them; the
@@ -45,22 +44,3 @@ Statement item_counts_statement(CouponKind kind, std::string_view start, std::st
 Statement item_amount_statement(CouponKind kind, std::string_view shopid, std::string_view start,
                                 std::string_view end, std::string_view item_name);
 
-// The mall figures, each selecting the account's rows by uniacid.
-Statement mall_orders_income_statement(std::string_view wxid, std::string_view start,
-                                       std::string_view end);
-Statement creditshop_purchases_statement(std::string_view wxid, std::string_view start,
-                                         std::string_view end);
-Statement creditshop_goods_money_statement(std::string_view goodsid);
-Statement group_orders_income_statement(std::string_view wxid, std::string_view start,
-                                        std::string_view end);
-Statement order_refunds_statement(std::string_view wxid, std::string_view start,
-                                  std::string_view end);
-Statement group_refunds_statement(std::string_view wxid, std::string_view start,
-                                  std::string_view end);
-// The open refund requests created in the range.
-Statement pending_refunds_statement(std::string_view wxid, std::string_view start,
-                                    std::string_view end);
-// The two look-ups per request: the order's goods lines and the goods'
-// title, each "id ASC" (the first row counts).
-Statement refund_order_goods_statement(std::string_view orderid);
-Statement refund_goods_title_statement(std::string_view goodsid);

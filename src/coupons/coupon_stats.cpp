@@ -5,8 +5,8 @@
 #include "core/number_text.h"
 #include "core/session.h"
 #include "coupons/coupon_columns.h"
-#include "coupons/coupon_numbers.h"
-#include "coupons/read_outcome.h"
+#include "core/figure_text.h"
+#include "db/outcome_rank.h"
 #include "db/db_access.h"
 #include "db/db_cancel_group.h"
 

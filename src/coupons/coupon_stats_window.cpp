@@ -4,9 +4,9 @@
 #include <QPushButton>
 
 #include "chrome/form_controls.h"
-#include "chrome/report_view.h"
+#include "lists/report_view.h"
 #include "coupons/coupon_columns.h"
-#include "export/list_export.h"
+#include "export/list_export_view.h"
 
 CouponStatsWindow::CouponStatsWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     setObjectName(QStringLiteral("CouponStatsWindow"));

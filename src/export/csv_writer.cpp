@@ -3,7 +3,7 @@
 #include <array>
 #include <cstring>
 
-#include "chrome/list_sort_key.h"
+#include "lists/list_sort_key.h"
 #include "core/replacing_file.h"
 
 namespace {

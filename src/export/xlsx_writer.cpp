@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <map>
 
-#include "chrome/list_sort_key.h"
+#include "lists/list_sort_key.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "chrome/list_column.h"
+#include "lists/list_column.h"
 #include "export/table_cells.h"
 #include "export/xls_writer.h"
 

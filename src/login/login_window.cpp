@@ -15,7 +15,7 @@
 #include "core/program.h"
 #include "core/run_directory.h"
 #include "core/session.h"
-#include "login/login_artwork.h"
+#include "login/login_artwork_view.h"
 #include "login/message_window.h"
 #include "login/remembered_credentials.h"
 #include "login/sign_in.h"

@@ -32,3 +32,78 @@ Statement close_order_statement(std::string_view ordersn, std::string_view wxid)
       << schema::mall_order::uniacid << " = " << bare_value(wxid);
     return s;
 }
+
+Statement mall_orders_income_statement(std::string_view wxid, std::string_view start,
+                                       std::string_view end) {
+    Statement s;
+    s << "SELECT SUM(price) FROM " << schema::mall_order::table
+      << " WHERE `uniacid` = " << bare_value(wxid) << " AND `paytime` BETWEEN " << bare_value(start)
+      << " AND " << bare_value(end) << " AND `status` <> -1";
+    return s;
+}
+
+Statement creditshop_purchases_statement(std::string_view wxid, std::string_view start,
+                                         std::string_view end) {
+    Statement s;
+    s << "SELECT goodsid FROM " << schema::creditshop_log::table
+      << " WHERE paytype = 1 AND uniacid = " << bare_value(wxid) << " AND `createtime` BETWEEN "
+      << bare_value(start) << " AND " << bare_value(end) << " AND paystatus = 1";
+    return s;
+}
+
+Statement creditshop_goods_money_statement(std::string_view goodsid) {
+    Statement s;
+    s << "SELECT money FROM " << schema::creditshop_goods::table
+      << " WHERE id = " << bare_value(goodsid);
+    return s;
+}
+
+Statement group_orders_income_statement(std::string_view wxid, std::string_view start,
+                                        std::string_view end) {
+    Statement s;
+    s << "SELECT SUM(price) as total FROM " << schema::groups_order::table
+      << " WHERE status <> -1 AND uniacid = " << bare_value(wxid) << " AND `createtime` BETWEEN "
+      << bare_value(start) << " AND " << bare_value(end) << " AND refundid = 0";
+    return s;
+}
+
+Statement order_refunds_statement(std::string_view wxid, std::string_view start,
+                                  std::string_view end) {
+    Statement s;
+    s << "SELECT SUM(orderprice) FROM " << schema::mall_order_refund::table
+      << " WHERE `uniacid` = " << bare_value(wxid) << " AND `refundtime` BETWEEN "
+      << bare_value(start) << " AND " << bare_value(end) << " AND `status` = 1";
+    return s;
+}
+
+Statement group_refunds_statement(std::string_view wxid, std::string_view start,
+                                  std::string_view end) {
+    Statement s;
+    s << "SELECT SUM(applyprice) as total FROM " << schema::groups_order_refund::table
+      << " WHERE refundstatus = 1 AND uniacid = " << bare_value(wxid)
+      << " AND `refundtime` BETWEEN " << bare_value(start) << " AND " << bare_value(end);
+    return s;
+}
+
+Statement pending_refunds_statement(std::string_view wxid, std::string_view start,
+                                    std::string_view end) {
+    Statement s;
+    s << "SELECT orderid FROM " << schema::mall_order_refund::table
+      << " WHERE `uniacid` = " << bare_value(wxid) << " AND `createtime` BETWEEN "
+      << bare_value(start) << " AND " << bare_value(end) << " AND status = 0";
+    return s;
+}
+
+Statement refund_order_goods_statement(std::string_view orderid) {
+    Statement s;
+    s << "select goodsid,price,total from " << schema::mall_order_goods::table
+      << " where orderid = " << bare_value(orderid) << " order by id ASC";
+    return s;
+}
+
+Statement refund_goods_title_statement(std::string_view goodsid) {
+    Statement s;
+    s << "select title from " << schema::mall_goods::table << " where id = " << bare_value(goodsid)
+      << " order by id ASC";
+    return s;
+}

@@ -4,7 +4,8 @@
 
 #include "db/statement.h"
 
-// The statements on the shop's mall account.
+// The statements on the shop's mall account. START and END are seconds texts
+// and the mall account id a number, all pasted bare.
 
 // The shop's mall account id (qtx_shop_tools, on PaymentsDb).
 Statement mall_id_statement(std::string_view shopid);
@@ -16,3 +17,23 @@ Statement order_search_statement(std::string_view typed, std::string_view wxid);
 Statement order_goods_statement(std::string_view order_id);
 // Closes the shop's order of that number.
 Statement close_order_statement(std::string_view ordersn, std::string_view wxid);
+
+// The mall figures, each selecting the account's rows by uniacid.
+Statement mall_orders_income_statement(std::string_view wxid, std::string_view start,
+                                       std::string_view end);
+Statement creditshop_purchases_statement(std::string_view wxid, std::string_view start,
+                                         std::string_view end);
+Statement creditshop_goods_money_statement(std::string_view goodsid);
+Statement group_orders_income_statement(std::string_view wxid, std::string_view start,
+                                        std::string_view end);
+Statement order_refunds_statement(std::string_view wxid, std::string_view start,
+                                  std::string_view end);
+Statement group_refunds_statement(std::string_view wxid, std::string_view start,
+                                  std::string_view end);
+// The open refund requests created in the range.
+Statement pending_refunds_statement(std::string_view wxid, std::string_view start,
+                                    std::string_view end);
+// The two look-ups per request: the order's goods lines and the goods'
+// title, each "id ASC" (the first row counts).
+Statement refund_order_goods_statement(std::string_view orderid);
+Statement refund_goods_title_statement(std::string_view goodsid);

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "chrome/list_column.h"
+#include "lists/list_column.h"
 
 // The columns of the order list (超级列表框1 of the order lookup), named
 // once for the row fill and the close.

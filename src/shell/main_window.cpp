@@ -15,16 +15,16 @@
 #include "chrome/busy_work.h"
 #include "chrome/global_hot_key.h"
 #include "chrome/picture_button.h"
-#include "chrome/report_view.h"
+#include "lists/report_view.h"
 #include "chrome/window_drag.h"
 #include "core/deploy_settings.h"
 #include "core/session.h"
 #include "coupons/coupon_records_page.h"
 #include "coupons/coupon_stats_page.h"
-#include "mall/order_lookup_window.h"
-#include "shell/main_artwork.h"
+#include "orders/order_lookup_window.h"
+#include "shell/main_artwork_view.h"
 #include "staff/staff_page.h"
-#include "timeentry/time_box.h"
+#include "timeentry/time_box_view.h"
 
 namespace {
 
@@ -157,18 +157,22 @@ void MainWindow::build_header(QWidget* frame) {
 }
 
 void MainWindow::show_page(int page) {
+    if (page < 0 || page >= static_cast<int>(std::size(kTiles))) {
+        return;
+    }
     const qreal ratio = devicePixelRatioF();
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < static_cast<int>(std::size(kTiles)); ++i) {
         tiles_[i]->set_pictures(tile_picture(kTiles[i], i == page, ratio),
                                 tile_picture(kTiles[i], i == page, ratio));
         tiles_[i]->setProperty("look",
                                i == page ? QStringLiteral("selected") : QStringLiteral("normal"));
     }
     pages_->setCurrentIndex(page);
-    if (page == 2) {
+    const Tile shown = kTiles[page];
+    if (shown == Tile::CouponRecords) {
         coupon_records_->show_today();
     }
-    if (page == 3) {
+    if (shown == Tile::CouponStats) {
         init_time_box(coupon_stats_->start_box());
         init_time_box(coupon_stats_->end_box());
     }

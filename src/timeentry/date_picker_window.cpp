@@ -10,7 +10,7 @@
 #include <QTimer>
 
 #include "chrome/form_controls.h"
-#include "timeentry/time_box_access.h"
+#include "timeentry/time_box_access_view.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <QTableWidget>
 
 #include "chrome/form_controls.h"
-#include "timeentry/time_box_access.h"
+#include "timeentry/time_box_access_view.h"
 #include "timeentry/time_picker_rules.h"
 
 namespace {

@@ -13,7 +13,7 @@
 
 #include "bills/bill_query.h"
 #include "bills/fee_rate_window.h"
-#include "chrome/report_view.h"
+#include "lists/report_view.h"
 #include "core/session.h"
 #include "core/settings_file.h"
 #include "support/signed_in_window.h"

@@ -17,8 +17,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "bills/receipt_printing.h"
-#include "chrome/report_view.h"
+#include "bills/receipt_print_view.h"
+#include "lists/report_view.h"
 #include "core/session.h"
 #include "core/text_encoding.h"
 #include "export/xls_writer.h"

@@ -17,7 +17,7 @@
 #include <fstream>
 
 #include "bills/bill_query.h"
-#include "chrome/report_view.h"
+#include "lists/report_view.h"
 #include "support/signed_in_window.h"
 #include "support/test_database.h"
 

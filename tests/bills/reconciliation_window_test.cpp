@@ -11,14 +11,14 @@
 #include <QRadioButton>
 #include <QTest>
 
-#include "chrome/report_view.h"
+#include "lists/report_view.h"
 #include "core/session.h"
 #include "export/csv_writer.h"
-#include "export/list_export.h"
+#include "export/list_export_view.h"
 #include "support/signed_in_window.h"
 #include "support/temp_folder.h"
 #include "support/test_database.h"
-#include "timeentry/date_preset_menu.h"
+#include "timeentry/date_preset_menu_view.h"
 #include "timeentry/date_presets.h"
 #include "timeentry/time_text.h"
 

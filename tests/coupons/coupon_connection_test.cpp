@@ -18,11 +18,11 @@
 #include <thread>
 
 #include "chrome/busy_work.h"
-#include "chrome/report_view.h"
+#include "lists/report_view.h"
 #include "core/deploy_settings.h"
 #include "core/session.h"
 #include "coupons/coupon_stats_page.h"
-#include "coupons/mall_figures.h"
+#include "mall/mall_figures.h"
 #include "mall_account.h"
 #include "shell/main_window.h"
 #include "support/signed_in_window.h"

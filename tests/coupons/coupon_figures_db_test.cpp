@@ -6,7 +6,7 @@
 #include "coupons/coupon_records.h"
 #include "coupons/coupon_statements.h"
 #include "coupons/coupon_stats.h"
-#include "coupons/mall_figures.h"
+#include "mall/mall_figures.h"
 #include "mall_account.h"
 #include "support/test_database.h"
 #include "support/test_shop.h"

@@ -8,7 +8,7 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "chrome/report_view.h"
+#include "lists/report_view.h"
 #include "core/session.h"
 #include "coupons/coupon_records.h"
 #include "shell/main_window.h"

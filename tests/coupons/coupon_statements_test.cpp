@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "coupons/coupon_numbers.h"
 #include "coupons/coupon_stats.h"
 
 namespace {
@@ -64,57 +63,6 @@ TEST(CouponStatements, statistics_of_each_kind) {
             "SELECT SUM(money) FROM qtx_shop_code WHERE Shopid = '88" + piece +
                 " AND item_name = 'Tom\\'s 套餐'");
     }
-}
-
-TEST(CouponStatements, mall_figures) {
-    struct Case {
-        Statement statement;
-        const char* text;
-    };
-    const Case cases[] = {
-        {mall_orders_income_statement("8", "100", "200"),
-         "SELECT SUM(price) FROM ims_ewei_shop_order WHERE `uniacid` = 8 AND `paytime` BETWEEN "
-         "100 AND 200 AND `status` <> -1"},
-        {creditshop_purchases_statement("8", "100", "200"),
-         "SELECT goodsid FROM ims_ewei_shop_creditshop_log WHERE paytype = 1 AND uniacid = 8 AND "
-         "`createtime` BETWEEN 100 AND 200 AND paystatus = 1"},
-        {creditshop_goods_money_statement("3"),
-         "SELECT money FROM ims_ewei_shop_creditshop_goods WHERE id = 3"},
-        {group_orders_income_statement("8", "100", "200"),
-         "SELECT SUM(price) as total FROM ims_ewei_shop_groups_order WHERE status <> -1 AND "
-         "uniacid = 8 AND `createtime` BETWEEN 100 AND 200 AND refundid = 0"},
-        {order_refunds_statement("8", "100", "200"),
-         "SELECT SUM(orderprice) FROM ims_ewei_shop_order_refund WHERE `uniacid` = 8 AND "
-         "`refundtime` BETWEEN 100 AND 200 AND `status` = 1"},
-        {group_refunds_statement("8", "100", "200"),
-         "SELECT SUM(applyprice) as total FROM ims_ewei_shop_groups_order_refund WHERE "
-         "refundstatus = 1 AND uniacid = 8 AND `refundtime` BETWEEN 100 AND 200"},
-        {pending_refunds_statement("8", "100", "200"),
-         "SELECT orderid FROM ims_ewei_shop_order_refund WHERE `uniacid` = 8 AND `createtime` "
-         "BETWEEN 100 AND 200 AND status = 0"},
-        {refund_order_goods_statement("42"),
-         "select goodsid,price,total from ims_ewei_shop_order_goods where orderid = 42 order by "
-         "id ASC"},
-        {refund_goods_title_statement("7"),
-         "select title from ims_ewei_shop_goods where id = 7 order by id ASC"},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(c.statement.text(), c.text);
-        EXPECT_TRUE(c.statement.well_formed()) << c.text;
-    }
-    // A mall account id that is no number is never sent.
-    EXPECT_FALSE(mall_orders_income_statement("8 OR 1=1", "100", "200").well_formed());
-}
-
-TEST(CouponNumbers, figures_as_formatted_printing_writes_them) {
-    EXPECT_EQ(float_figure_text(12345.67f), "12345.7");
-    EXPECT_EQ(float_figure_text(1234567.0f), "1.23457e+06");
-    EXPECT_EQ(float_figure_text(0.0f), "0");
-    EXPECT_EQ(figure_text(12345.67), "12345.67");
-    EXPECT_EQ(figure_text(0.0), "0");
-    EXPECT_EQ(add_money_texts("", ""), "0");
-    EXPECT_EQ(add_money_texts("9.90", "9.90"), "19.8");
-    EXPECT_EQ(subtract_money_texts("1234.5", "34.5"), "1200");
 }
 
 TEST(CouponStats, a_double_click_chooses_the_kind_by_its_column) {

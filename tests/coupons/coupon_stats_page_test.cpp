@@ -10,7 +10,7 @@
 #include <QTest>
 #include <functional>
 
-#include "chrome/report_view.h"
+#include "lists/report_view.h"
 #include "core/deploy_settings.h"
 #include "core/program.h"
 #include "core/session.h"

@@ -22,11 +22,11 @@
 #include "core/program.h"
 #include "core/session.h"
 #include "core/task_pool.h"
-#include "mall/order_lookup_window.h"
+#include "orders/order_lookup_window.h"
 #include "staff/staff_choice.h"
 #include "support/signed_in_window.h"
 #include "support/test_database.h"
-#include "timeentry/time_box.h"
+#include "timeentry/time_box_view.h"
 
 namespace {
 

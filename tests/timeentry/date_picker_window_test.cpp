@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "picker_host.h"
-#include "timeentry/time_box.h"
+#include "timeentry/time_box_view.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <QTableWidget>
 
 #include "picker_host.h"
-#include "timeentry/time_box.h"
+#include "timeentry/time_box_view.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "picker_host.h"
-#include "timeentry/time_box.h"
+#include "timeentry/time_box_view.h"
 
 namespace {
 

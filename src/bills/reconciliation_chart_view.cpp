@@ -1,4 +1,4 @@
-#include "bills/reconciliation_chart.h"
+#include "bills/reconciliation_chart_view.h"
 
 #include <QPainter>
 #include <algorithm>

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "chrome/list_column.h"
+#include "lists/list_column.h"
 #include "export/xls_writer.h"
 
 class QWidget;

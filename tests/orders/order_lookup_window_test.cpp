@@ -1,4 +1,4 @@
-#include "mall/order_lookup_window.h"
+#include "orders/order_lookup_window.h"
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
@@ -20,7 +20,7 @@
 
 #include "../update/test_web.h"
 #include "chrome/qt_text.h"
-#include "chrome/report_view.h"
+#include "lists/report_view.h"
 #include "core/deploy_settings.h"
 #include "core/session.h"
 #include "mall/order_columns.h"

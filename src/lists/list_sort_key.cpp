@@ -1,4 +1,4 @@
-#include "chrome/list_sort_key.h"
+#include "lists/list_sort_key.h"
 
 #include <algorithm>
 #include <charconv>

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "chrome/list_column.h"
-#include "core/text_rows.h"
+#include "lists/list_column.h"
+#include "lists/text_rows.h"
 
 // The rows of texts behind every list of the program. Queries fill it,
 // exports and receipts read it; views only show it. The texts stay UTF-8 in
@@ -61,9 +61,10 @@ public:
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
-    // Reorders the rows themselves, so that everything that reads a list's
-    // rows (receipts, exports, copies) reads them as they are shown. A
-    // column outside the table leaves the order as it is.
+    // Orders the rows as they are shown; the store stays as its query handed
+    // it over. Everything that reads a list's rows through the model
+    // (receipts, exports, copies) reads them as shown. A column outside the
+    // table leaves the order as it is.
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
 
 private:

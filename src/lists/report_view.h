@@ -3,7 +3,7 @@
 #include <QTableView>
 #include <span>
 
-#include "chrome/text_table_model.h"
+#include "lists/text_table_model.h"
 
 // A report-style list view: one header row, whole rows selected one at a
 // time, the columns of its form. It owns the model it shows.

@@ -1,4 +1,4 @@
-#include "login/login_artwork.h"
+#include "login/login_artwork_view.h"
 
 #include <QLinearGradient>
 #include <QPainter>

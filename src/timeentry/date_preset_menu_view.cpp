@@ -1,4 +1,4 @@
-#include "timeentry/date_preset_menu.h"
+#include "timeentry/date_preset_menu_view.h"
 
 #include <QLineEdit>
 #include <QMenu>

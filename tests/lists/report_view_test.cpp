@@ -1,4 +1,4 @@
-#include "chrome/report_view.h"
+#include "lists/report_view.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <QTest>
 #include <array>
 
-#include "chrome/list_actions.h"
+#include "lists/list_actions_view.h"
 
 namespace {
 

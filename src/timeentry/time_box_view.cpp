@@ -1,4 +1,4 @@
-#include "timeentry/time_box.h"
+#include "timeentry/time_box_view.h"
 
 #include <QEvent>
 #include <QLineEdit>
@@ -9,8 +9,8 @@
 
 #include "chrome/form_controls.h"
 #include "timeentry/date_picker_window.h"
-#include "timeentry/date_preset_menu.h"
-#include "timeentry/time_box_access.h"
+#include "timeentry/date_preset_menu_view.h"
+#include "timeentry/time_box_access_view.h"
 #include "timeentry/time_picker_window.h"
 #include "timeentry/time_text.h"
 

@@ -1,4 +1,4 @@
-#include "shell/main_artwork.h"
+#include "shell/main_artwork_view.h"
 
 #include <QPainter>
 #include <QPainterPath>

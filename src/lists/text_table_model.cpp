@@ -1,6 +1,6 @@
-#include "chrome/text_table_model.h"
+#include "lists/text_table_model.h"
 
-#include "chrome/list_sort_key.h"
+#include "lists/list_sort_key.h"
 #include "chrome/qt_text.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "chrome/list_column.h"
+#include "lists/list_column.h"
 
 // The raw value a list sorts a cell by, taken from the text it shows: a
 // plain decimal ("100.00", "-3", "12") sorts by its value, in every column,

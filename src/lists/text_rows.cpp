@@ -1,4 +1,4 @@
-#include "core/text_rows.h"
+#include "lists/text_rows.h"
 
 #include <limits>
 

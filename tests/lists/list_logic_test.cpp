@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "chrome/list_copy_text.h"
-#include "chrome/list_sort_key.h"
+#include "lists/list_copy_text.h"
+#include "lists/list_sort_key.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "timeentry/time_box_access.h"
+#include "timeentry/time_box_access_view.h"
 
 #include <QLineEdit>
 #include <QPoint>

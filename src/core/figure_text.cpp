@@ -1,4 +1,4 @@
-#include "coupons/coupon_numbers.h"
+#include "core/figure_text.h"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "chrome/list_actions.h"
+#include "lists/list_actions_view.h"
 
 #include <QAction>
 #include <QApplication>
@@ -7,8 +7,8 @@
 #include <QLineEdit>
 #include <algorithm>
 
-#include "chrome/list_copy_text.h"
-#include "chrome/report_view.h"
+#include "lists/list_copy_text.h"
+#include "lists/report_view.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "export/list_export.h"
+#include "export/list_export_view.h"
 
 #include <QCoreApplication>
 #include <QProgressDialog>
 
 #include "chrome/busy_work.h"
 #include "chrome/prompts.h"
-#include "chrome/text_table_model.h"
+#include "lists/text_table_model.h"
 #include "export/csv_writer.h"
 #include "export/export_file_name.h"
 #include "export/save_dialog.h"

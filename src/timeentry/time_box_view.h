@@ -6,7 +6,7 @@
 #include <string>
 
 #include "timeentry/date_time.h"
-#include "timeentry/time_box_access.h"
+#include "timeentry/time_box_access_view.h"
 
 class QLineEdit;
 class QWidget;

@@ -1,12 +1,12 @@
-#include "coupons/mall_figures.h"
+#include "mall/mall_figures.h"
 
-#include "coupons/coupon_numbers.h"
-#include "coupons/coupon_statements.h"
-#include "coupons/read_outcome.h"
+#include "core/figure_text.h"
 #include "db/db_access.h"
 #include "db/db_accounts.h"
 #include "db/db_cancel_group.h"
+#include "db/outcome_rank.h"
 #include "db/schema.h"
+#include "mall/mall_statements.h"
 
 namespace {
 

@@ -13,11 +13,11 @@
 #include <thread>
 
 #include "chrome/qt_text.h"
-#include "chrome/report_view.h"
+#include "lists/report_view.h"
 #include "core/session.h"
 #include "mall/order_columns.h"
 #include "mall/order_lookup.h"
-#include "mall/order_lookup_window.h"
+#include "orders/order_lookup_window.h"
 #include "press_cancel.h"
 #include "support/signed_in_window.h"
 #include "support/test_database.h"

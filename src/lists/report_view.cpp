@@ -1,8 +1,8 @@
-#include "chrome/report_view.h"
+#include "lists/report_view.h"
 
 #include <QHeaderView>
 
-#include "chrome/list_actions.h"
+#include "lists/list_actions_view.h"
 
 ReportView::ReportView(std::span<const ListColumn> columns, QWidget* parent)
     : QTableView(parent), model_(new TextTableModel(columns, this)) {
@@ -24,7 +24,7 @@ ReportView::ReportView(std::span<const ListColumn> columns, QWidget* parent)
     for (int c = 0; c < model_->column_count(); ++c) {
         setColumnWidth(c, model_->columns()[static_cast<size_t>(c)].width);
     }
-    // A click on a column title sorts the rows themselves (TextTableModel::
+    // A click on a column title sorts the rows as shown (TextTableModel::
     // sort). New rows come in the order of their query, so the title no
     // longer shows a sort then.
     horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);

@@ -1,4 +1,4 @@
-#include "mall/order_lookup_window.h"
+#include "orders/order_lookup_window.h"
 
 #include <QAction>
 #include <QLabel>
@@ -12,7 +12,7 @@
 #include "chrome/form_controls.h"
 #include "chrome/prompts.h"
 #include "chrome/qt_text.h"
-#include "chrome/report_view.h"
+#include "lists/report_view.h"
 #include "core/deploy_settings.h"
 #include "core/session.h"
 #include "db/db_accounts.h"

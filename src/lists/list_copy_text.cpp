@@ -1,4 +1,4 @@
-#include "chrome/list_copy_text.h"
+#include "lists/list_copy_text.h"
 
 namespace {
 

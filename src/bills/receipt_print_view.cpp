@@ -1,4 +1,4 @@
-#include "bills/receipt_printing.h"
+#include "bills/receipt_print_view.h"
 
 #include <QFontMetrics>
 #include <QPainter>
