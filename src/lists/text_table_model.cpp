@@ -1,9 +1,12 @@
 #include "lists/text_table_model.h"
 
 #include "lists/list_sort_key.h"
-#include "chrome/qt_text.h"
 
 namespace {
+
+QString utf8_text(std::string_view utf8) {
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
 
 QVariant alignment_of(const ListColumn& column) {
     return QVariant::fromValue((column.right_aligned ? Qt::AlignRight : Qt::AlignLeft) |
@@ -111,7 +114,7 @@ QVariant TextTableModel::data(const QModelIndex& index, int role) const {
     switch (role) {
         case Qt::DisplayRole:
         case Qt::ToolTipRole:
-            return qtext(text(index.row(), index.column()));
+            return utf8_text(text(index.row(), index.column()));
         case Qt::TextAlignmentRole:
             return alignment_of(columns_[static_cast<size_t>(index.column())]);
         case SortRole: {
@@ -131,7 +134,7 @@ QVariant TextTableModel::headerData(int section, Qt::Orientation orientation, in
         return {};
     }
     if (role == Qt::DisplayRole) {
-        return qtext(columns_[static_cast<size_t>(section)].title);
+        return utf8_text(columns_[static_cast<size_t>(section)].title);
     }
     if (role == Qt::TextAlignmentRole) {
         return alignment_of(columns_[static_cast<size_t>(section)]);
