@@ -233,19 +233,6 @@ void write_listed_fees(DbConnection* db, const BillQuery& query, const Session& 
 
 }  // namespace
 
-std::string refused_fees_message(const RefusedFees& refused) {
-    std::string which;
-    if (!refused.first_order.empty()) {
-        which = "订单 " + refused.first_order;
-        if (refused.orders > 1) {
-            which += " 等 " + std::to_string(refused.orders) + " 笔账单";
-        }
-        which += "的";
-    }
-    return "手续费未能写入：服务器拒绝写入" + which + "手续费（错误 " +
-           std::to_string(refused.server_error) +
-           "），本次查询的手续费都没有写入，列表中是原来的手续费。请把此信息告知服务商。";
-}
 
 std::optional<Channel> channel_of_radios(const std::array<bool, 6>& radio_on) {
     for (size_t i = 0; i < radio_on.size(); ++i) {

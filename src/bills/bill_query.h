@@ -18,11 +18,6 @@ struct Session;
 // The inner pages of the bill page, numbered as the tab control numbers them.
 enum class BillPage { paid = 0, failed = 1, refunds = 2 };
 
-inline constexpr std::string_view kChooseChannelMessage = "请选择查询类型！";
-inline constexpr std::string_view kFeeRateMissingMessage =
-    "未设置本渠道的手续费率，本次查询没有写入手续费。请点击窗口上方的“手续费”设置费率后再查询。";
-inline constexpr std::string_view kListingFailedMessage =
-    "查询失败：未能从服务器读取账单，列表中没有显示任何记录。请检查网络连接后再查询。";
 
 // The channel of the first radio button that is on, testing 单选框1 to
 // 单选框6 in that order; none when all are off.
@@ -100,21 +95,11 @@ struct RefusedFees {
     unsigned int server_error = 0;
 };
 
-inline constexpr std::string_view kServerUnreachableMessage =
-    "查询失败：无法连接服务器，列表中没有显示任何记录。请检查网络连接后再查询。";
-inline constexpr std::string_view kFeesNotWrittenMessage =
-    "手续费未能写入：与服务器的连接中断，列表中是原来的手续费。请稍后重新查询，手续费会再次写入。";
-inline constexpr std::string_view kFeesUnknownMessage =
-    "与服务器的连接在写入手续费时中断，无法确定手续费是否已写入，列表中是原来的手续费。请重新查询，手续费会再次写入。";
 
-inline constexpr std::string_view kFeesCancelledMessage =
-    "查询已取消，本次的手续费没有写入，列表保持原样。";
-inline constexpr std::string_view kFeesLockedMessage =
-    "手续费未能写入：有账单正被其他操作占用，本次查询的手续费都没有写入，列表中是原来的手续费。请稍后重新查询，手续费会再次写入。";
 
 
 struct BillQueryResult {
-    // No channel chosen on a payment page: kChooseChannelMessage is due, no
+    // No channel chosen on a payment page: the user must choose one; no
     // statement was run and the list stays as it was.
     bool channel_missing = false;
     // The listing could not be read (no connection, the server refused it):
@@ -123,7 +108,7 @@ struct BillQueryResult {
     bool listing_failed = false;
     // Alipay or WeChat Pay payments were listed while the shop's rate for
     // the channel is not set: no fee was written, and the user must be told
-    // (kFeeRateMissingMessage).
+    // before the fee can be written.
     bool fee_rate_missing = false;
     // The page's new list: PaymentColumn::count cells a payment,
     // RefundColumn::count a refund. Moved into the list as it is.
@@ -141,9 +126,6 @@ struct BillQueryResult {
     // With FeePassOutcome::refused: what was refused.
     RefusedFees refused_fees;
 };
-
-// "手续费未能写入：服务器拒绝写入订单 P1 等 3 笔账单的手续费（错误 1264）…"
-std::string refused_fees_message(const RefusedFees& refused);
 
 // Runs the query of the page on session.payments_db. After a fee pass that
 // was applied, the fee cells of the successful payments show the fees it

@@ -32,23 +32,84 @@
 
 namespace {
 
-// What the user is told about the fees of a query that listed its rows;
-// nothing when they were written or there were none to write.
-std::optional<std::string> fee_pass_message(const BillQueryResult& result) {
+// The page's words for what became of a query. Its texts, not the logic's:
+// the logic says what happened.
+struct BillWords {
+    static constexpr char choose_channel[] = "请选择查询类型！";
+    static constexpr char fee_rate_missing[] =
+        "未设置本渠道的手续费率，本次查询没有写入手续费。请点击窗口上方的“手续费”设置费率后再查询。";
+    static constexpr char listing_failed[] =
+        "查询失败：未能从服务器读取账单，列表中没有显示任何记录。请检查网络连接后再查询。";
+    static constexpr char server_unreachable[] =
+        "查询失败：无法连接服务器，列表中没有显示任何记录。请检查网络连接后再查询。";
+    static constexpr char fees_not_written[] =
+        "手续费未能写入：与服务器的连接中断，列表中是原来的手续费。请稍后重新查询，手续费会再次写入。";
+    static constexpr char fees_unknown[] =
+        "与服务器的连接在写入手续费时中断，无法确定手续费是否已写入，列表中是原来的手续费。"
+        "请重新查询，手续费会再次写入。";
+    static constexpr char fees_cancelled[] = "查询已取消，本次的手续费没有写入，列表保持原样。";
+    static constexpr char fees_locked[] =
+        "手续费未能写入：有账单正被其他操作占用，本次查询的手续费都没有写入，列表中是原来的手续费。"
+        "请稍后重新查询，手续费会再次写入。";
+    static constexpr char staff_unread[] =
+        "未能从服务器读取员工列表，员工选择中暂时只有“全部员工”。请检查网络连接。";
+};
+
+// "手续费未能写入：服务器拒绝写入订单 P1 等 3 笔账单的手续费（错误 1264）…"
+QString refused_fees_text(const RefusedFees& refused) {
+    QString which;
+    if (!refused.first_order.empty()) {
+        which = QStringLiteral("订单 ") + qtext(refused.first_order);
+        if (refused.orders > 1) {
+            which += QStringLiteral(" 等 %1 笔账单").arg(refused.orders);
+        }
+        which += QStringLiteral("的");
+    }
+    return QStringLiteral("手续费未能写入：服务器拒绝写入%1手续费（错误 %2），本次查询的手续费都没有"
+                          "写入，列表中是原来的手续费。请把此信息告知服务商。")
+        .arg(which)
+        .arg(refused.server_error);
+}
+
+// What the user is told about a query that listed its rows; nothing when
+// the list and the fees say it all.
+std::optional<QString> listed_query_text(const BillQueryResult& result) {
+    if (result.listing_failed) {
+        // An empty list would otherwise read as a period without bills.
+        return QString::fromUtf8(result.server_unreachable ? BillWords::server_unreachable
+                                                           : BillWords::listing_failed);
+    }
+    if (result.fee_rate_missing) {
+        return QString::fromUtf8(BillWords::fee_rate_missing);
+    }
     switch (result.fee_pass) {
         case FeePassOutcome::none:
         case FeePassOutcome::written:
             return std::nullopt;
         case FeePassOutcome::not_written:
-            return std::string(kFeesNotWrittenMessage);
+            return QString::fromUtf8(BillWords::fees_not_written);
         case FeePassOutcome::unknown:
-            return std::string(kFeesUnknownMessage);
+            return QString::fromUtf8(BillWords::fees_unknown);
         case FeePassOutcome::refused:
-            return refused_fees_message(result.refused_fees);
+            return refused_fees_text(result.refused_fees);
         case FeePassOutcome::rows_locked:
-            return std::string(kFeesLockedMessage);
+            return QString::fromUtf8(BillWords::fees_locked);
     }
     return std::nullopt;
+}
+
+// What the user is told about a query stopped by the user: a pass stopped
+// while its COMMIT was on the way may have been applied all the same.
+std::optional<QString> cancelled_query_text(const BillQueryResult& result) {
+    switch (result.fee_pass) {
+        case FeePassOutcome::none:
+        case FeePassOutcome::written:
+            return std::nullopt;
+        case FeePassOutcome::unknown:
+            return QString::fromUtf8(BillWords::fees_unknown);
+        default:
+            return QString::fromUtf8(BillWords::fees_cancelled);
+    }
 }
 
 ReportView* list_page(QTabWidget* tabs, const QString& title, const QString& name,
@@ -173,7 +234,7 @@ void BillsPage::fill_staff_choice() {
     }
     staff_choice_->setCurrentIndex(0);
     if (!choice.read) {
-        show_message(this, qtext(kStaffChoiceUnreadMessage));
+        show_message(this, QString::fromUtf8(BillWords::staff_unread));
     }
 }
 
@@ -210,18 +271,14 @@ void BillsPage::run_query() {
         [db] { db_cancel(db); });
     db_clear_cancel(db);
     if (!finished || result.cancelled) {
-        // Stopped by the user: the list stays as it was. A pass stopped
-        // while its COMMIT was on the way may have been applied all the same.
-        if (result.fee_pass == FeePassOutcome::unknown) {
-            show_message(this, qtext(kFeesUnknownMessage));
-        } else if (result.fee_pass != FeePassOutcome::none &&
-                   result.fee_pass != FeePassOutcome::written) {
-            show_message(this, qtext(kFeesCancelledMessage));
+        // Stopped by the user: the list stays as it was.
+        if (const std::optional<QString> text = cancelled_query_text(result)) {
+            show_message(this, *text);
         }
         return;
     }
     if (result.channel_missing) {
-        show_message(this, qtext(kChooseChannelMessage));
+        show_message(this, QString::fromUtf8(BillWords::choose_channel));
         return;
     }
     ReportView* list = query.page == BillPage::paid     ? paid_list_
@@ -233,14 +290,8 @@ void BillsPage::run_query() {
     page_totals_[static_cast<size_t>(query.page)] = QString::fromStdString(result.total);
     total_->setText(page_totals_[static_cast<size_t>(query.page)]);
     export_button_->setEnabled(true);
-    if (result.listing_failed) {
-        // An empty list would otherwise read as a period without bills.
-        show_message(this, qtext(result.server_unreachable ? kServerUnreachableMessage
-                                                           : kListingFailedMessage));
-    } else if (result.fee_rate_missing) {
-        show_message(this, qtext(kFeeRateMissingMessage));
-    } else if (const std::optional<std::string> message = fee_pass_message(result)) {
-        show_message(this, QString::fromStdString(*message));
+    if (const std::optional<QString> text = listed_query_text(result)) {
+        show_message(this, *text);
     }
 }
 

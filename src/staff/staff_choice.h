@@ -30,5 +30,3 @@ struct StaffChoiceRead {
 };
 StaffChoiceRead read_staff_choice(const Session& session);
 
-inline constexpr std::string_view kStaffChoiceUnreadMessage =
-    "未能从服务器读取员工列表，员工选择中暂时只有“全部员工”。请检查网络连接。";

@@ -118,7 +118,8 @@ TEST_F(BillPageChecks, an_unset_fee_rate_writes_no_fee_and_says_so) {
     EXPECT_TRUE(prompts_.messages[0].text.contains("手续费"))
         << prompts_.messages[0].text.toStdString();
     EXPECT_EQ(prompts_.messages[0].text,
-              QString::fromUtf8(kFeeRateMissingMessage.data(), kFeeRateMissingMessage.size()));
+              QStringLiteral(
+                  "未设置本渠道的手续费率，本次查询没有写入手续费。请点击窗口上方的“手续费”设置费率后再查询。"));
     EXPECT_EQ(stored_fee("P1"), "1.00");
     EXPECT_EQ(stored_fee("P2"), "1.00");
 
@@ -127,6 +128,48 @@ TEST_F(BillPageChecks, an_unset_fee_rate_writes_no_fee_and_says_so) {
     control<QRadioButton>("单选框3")->setChecked(true);
     query();
     EXPECT_TRUE(prompts_.messages.empty());
+}
+
+TEST_F(BillPageChecks, a_fee_pass_that_was_not_applied_is_told_with_the_fees_as_listed) {
+    add_bills();
+    main_window();
+    set_range("2026-03-07 00:00:00", "2026-03-07 23:59:59");
+    control<QRadioButton>("单选框1")->setChecked(true);
+    // Refused: a fee too large for its column (P1's amount at 500 times).
+    run_sql(db(), "UPDATE qtx_shop_paylog SET Money = 9999999999.99 WHERE Shopid = '" +
+                      shop_->shopid + "' AND Shoppayid = 'P1'");
+    session().fee_rate_zhifubao = 500.0f;
+    query();
+    ASSERT_EQ(prompts_.messages.size(), 1u);
+    EXPECT_TRUE(prompts_.messages[0].text.startsWith(QStringLiteral("手续费未能写入：服务器拒绝写入订单 P")))
+        << prompts_.messages[0].text.toStdString();
+    EXPECT_TRUE(prompts_.messages[0].text.contains(
+        QStringLiteral("等 2 笔账单的手续费（错误 1264），本次查询的手续费都没有写入，列表中是原来的手续费。")));
+    EXPECT_EQ(list("超级列表框1")->cell(0, 6), "1");
+    EXPECT_EQ(stored_fee("P2"), "1.00");
+
+    // Rows held by another transaction, also on the second try.
+    run_sql(db(), "UPDATE qtx_shop_paylog SET Money = 7.5 WHERE Shopid = '" + shop_->shopid +
+                      "' AND Shoppayid = 'P1'");
+    session().fee_rate_zhifubao = 0.006f;
+    DbConnectionOwner holder = connect_payments_db();
+    run_sql(holder.get(), "START TRANSACTION");
+    run_sql(holder.get(), "SELECT * FROM qtx_shop_paylog WHERE Shopid = '" + shop_->shopid +
+                              "' AND Shoppayid = 'P2' FOR UPDATE");
+    run_sql(session().payments_db.get(), "SET SESSION innodb_lock_wait_timeout = 1");
+    prompts_.messages.clear();
+    query();
+    run_sql(holder.get(), "ROLLBACK");
+    EXPECT_EQ(prompts_.message_texts(),
+              QStringList{QStringLiteral(
+                  "手续费未能写入：有账单正被其他操作占用，本次查询的手续费都没有写入，列表中是原来的"
+                  "手续费。请稍后重新查询，手续费会再次写入。")});
+    EXPECT_EQ(list("超级列表框1")->cell(1, 6), "1");
+    prompts_.messages.clear();
+    query();
+    EXPECT_TRUE(prompts_.messages.empty()) << "the next query writes every fee";
+    EXPECT_EQ(stored_fee("P1"), "0.05");
+    EXPECT_EQ(stored_fee("P2"), "0.05");
 }
 
 TEST_F(BillPageChecks, a_rate_of_zero_in_sxf_ini_still_writes_zero) {

@@ -80,8 +80,8 @@ TEST_F(ConnectionLossTest, a_stopped_server_gives_a_clear_message_within_the_tim
     services_db("start");
     EXPECT_LT(waited, std::chrono::seconds(kDbConnectTimeoutSeconds + 2));
     EXPECT_EQ(prompts_.message_texts(),
-              QStringList{QString::fromUtf8(kServerUnreachableMessage.data(),
-                                            static_cast<int>(kServerUnreachableMessage.size()))});
+              QStringList{QStringLiteral(
+                  "查询失败：无法连接服务器，列表中没有显示任何记录。请检查网络连接后再查询。")});
     query();
     EXPECT_EQ(listed(), 1);
 }

@@ -137,8 +137,8 @@ TEST_F(MainWindowTest, a_staff_list_that_cannot_be_read_is_told_not_shown_as_no_
     ASSERT_EQ(choice->count(), 1);
     EXPECT_EQ(choice->itemText(0), "全部员工");
     EXPECT_EQ(prompts_.message_texts(),
-              QStringList{QString::fromUtf8(kStaffChoiceUnreadMessage.data(),
-                                            static_cast<int>(kStaffChoiceUnreadMessage.size()))});
+              QStringList{QStringLiteral(
+                  "未能从服务器读取员工列表，员工选择中暂时只有“全部员工”。请检查网络连接。")});
 }
 
 TEST_F(MainWindowTest, ctrl_1_opens_the_order_lookup_window) {
