@@ -23,6 +23,23 @@
 
 namespace {
 
+// The window's words for an attempt that did not sign in.
+QString sign_in_text(SignInOutcome outcome) {
+    switch (outcome) {
+        case SignInOutcome::Success:
+            break;
+        case SignInOutcome::MissingUser:
+            return QStringLiteral("错误！请输入用户名");
+        case SignInOutcome::MissingPassword:
+            return QStringLiteral("错误！请输入密码");
+        case SignInOutcome::WrongCredentials:
+            return QStringLiteral("用户名或密码错误");
+        case SignInOutcome::ServerUnreachable:
+            return QStringLiteral("服务器连接异常！");
+    }
+    return {};
+}
+
 const QString kUserPlaceholder = QStringLiteral("请输入账号");
 const QString kPasswdPlaceholder = QStringLiteral("请输入密码");
 
@@ -181,7 +198,7 @@ void LoginWindow::try_sign_in() {
     session() = attempt;
     if (outcome != SignInOutcome::Success) {
         signing_in_ = false;
-        MessageWindow::show_text(QString::fromStdString(sign_in_message(outcome)));
+        MessageWindow::show_text(sign_in_text(outcome));
         return;
     }
     if (remembering_ && !remember_credentials(user, password)) {

@@ -8,22 +8,6 @@
 #include "db/schema.h"
 #include "login/login_statements.h"
 
-std::string sign_in_message(SignInOutcome outcome) {
-    switch (outcome) {
-        case SignInOutcome::Success:
-            return {};
-        case SignInOutcome::MissingUser:
-            return "错误！请输入用户名";
-        case SignInOutcome::MissingPassword:
-            return "错误！请输入密码";
-        case SignInOutcome::WrongCredentials:
-            return "用户名或密码错误";
-        case SignInOutcome::ServerUnreachable:
-            return "服务器连接异常！";
-    }
-    return {};
-}
-
 bool connect_payments_db(Session& session, const DeploySettings& settings) {
     session.payments_db = open_payments_db(settings);
     if (!session.payments_db) {

@@ -13,9 +13,6 @@ enum class SignInOutcome {
     ServerUnreachable,  // "服务器连接异常！"
 };
 
-// The message the login screen shows for an outcome; empty for Success.
-std::string sign_in_message(SignInOutcome outcome);
-
 // Checks the typed user name and password against the shop accounts. On an
 // attempt that reaches the account query, the shop's name and id are stored
 // in the session (also when the password then turns out wrong). While the

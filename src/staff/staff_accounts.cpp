@@ -6,30 +6,6 @@
 #include "db/schema.h"
 #include "staff/staff_statements.h"
 
-std::string staff_added_message(std::string_view workid, std::string_view name,
-                                std::string_view password) {
-    std::string message = "新增成功！\r\n员工编号：";
-    message += workid;
-    message += "\r\n员工姓名：";
-    message += name;
-    message += "\r\n员工密码：";
-    message += password;
-    return message;
-}
-
-std::string delete_staff_question(std::string_view workid) {
-    return "确定删除编号：" + std::string(workid) + "的员工吗？";
-}
-
-std::string password_reset_message(std::string_view workid) {
-    return "当前编号：" + std::string(workid) + "密码已重置为：" +
-           std::string(kDefaultStaffPassword);
-}
-
-std::string no_such_staff_message(std::string_view workid) {
-    return "本门店没有编号为" + std::string(workid) + "的员工";
-}
-
 namespace {
 
 StaffOutcome failure(DbOutcome outcome) {

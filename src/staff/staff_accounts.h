@@ -13,15 +13,6 @@ struct Session;
 inline constexpr std::string_view kDefaultStaffPassword = "kqz947";
 inline constexpr std::string_view kDefaultStaffPasswordDigest = "589657a09369346aa957cb5edb8b18ae";
 
-inline constexpr std::string_view kDuplicateWorkidMessage = "当前商户已存在此员工编号，请换一个";
-inline constexpr std::string_view kStaffDeletedMessage = "当前员工删除成功！";
-
-std::string staff_added_message(std::string_view workid, std::string_view name,
-                                std::string_view password);
-std::string delete_staff_question(std::string_view workid);
-std::string password_reset_message(std::string_view workid);
-std::string no_such_staff_message(std::string_view workid);
-
 // What became of a change to the staff. unreachable: the server could not be
 // reached and nothing was changed; unknown: the connection went while the
 // change was on its way, so it may or may not have been applied (it is never

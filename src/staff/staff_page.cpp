@@ -18,25 +18,36 @@ const QString kSavingText = QStringLiteral("正在保存...");
 
 enum class StaffChange { add, remove, reset_password };
 
-// The page's words for what became of a change: one table for the three
-// buttons.
+// The page's words: for what became of a change, one table for the three
+// buttons, and the questions asked before a change.
+QString delete_question(const std::string& workid) {
+    return QStringLiteral("确定删除编号：%1的员工吗？").arg(qtext(workid));
+}
+
+QString reset_question(const std::string& workid) {
+    return QStringLiteral("确定把编号：%1的员工密码重置为：%2 吗？")
+        .arg(qtext(workid), qtext(kDefaultStaffPassword));
+}
+
 QString staff_message(StaffChange change, StaffOutcome outcome, const std::string& workid,
                       const std::string& name = {}, const std::string& password = {}) {
     switch (outcome) {
         case StaffOutcome::done:
             switch (change) {
                 case StaffChange::add:
-                    return QString::fromStdString(staff_added_message(workid, name, password));
+                    return QStringLiteral("新增成功！\r\n员工编号：%1\r\n员工姓名：%2\r\n员工密码：%3")
+                        .arg(qtext(workid), qtext(name), qtext(password));
                 case StaffChange::remove:
-                    return qtext(kStaffDeletedMessage);
+                    return QStringLiteral("当前员工删除成功！");
                 case StaffChange::reset_password:
-                    return QString::fromStdString(password_reset_message(workid));
+                    return QStringLiteral("当前编号：%1密码已重置为：%2")
+                        .arg(qtext(workid), qtext(kDefaultStaffPassword));
             }
             break;
         case StaffOutcome::duplicate:
-            return qtext(kDuplicateWorkidMessage);
+            return QStringLiteral("当前商户已存在此员工编号，请换一个");
         case StaffOutcome::no_such_member:
-            return QString::fromStdString(no_such_staff_message(workid));
+            return QStringLiteral("本门店没有编号为%1的员工").arg(qtext(workid));
         case StaffOutcome::unreachable:
             return QStringLiteral("无法连接服务器，操作没有完成。请检查网络连接后再试。");
         case StaffOutcome::unknown:
@@ -110,8 +121,7 @@ void StaffPage::add_member() {
 
 void StaffPage::delete_member() {
     const std::string workid = workid_->text().toStdString();
-    if (!prompts().ask_yes_no(this, QString::fromStdString(delete_staff_question(workid)),
-                              QStringLiteral("信息："))) {
+    if (!prompts().ask_yes_no(this, delete_question(workid), QStringLiteral("信息："))) {
         return;
     }
     const Session shop = session();
@@ -127,10 +137,7 @@ void StaffPage::delete_member() {
 void StaffPage::reset_password() {
     const std::string workid = workid_->text().toStdString();
     // A reset cannot be taken back: the member's own password is gone.
-    if (!prompts().ask_yes_no(this,
-                              QStringLiteral("确定把编号：%1的员工密码重置为：%2 吗？")
-                                  .arg(QString::fromStdString(workid), qtext(kDefaultStaffPassword)),
-                              QStringLiteral("信息："))) {
+    if (!prompts().ask_yes_no(this, reset_question(workid), QStringLiteral("信息："))) {
         return;
     }
     const Session shop = session();

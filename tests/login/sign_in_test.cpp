@@ -33,30 +33,28 @@ TEST_F(SignInTest, the_exact_name_and_password_sign_in_and_fill_the_session) {
     EXPECT_EQ(session_.shopname, "测试门店");
 }
 
-TEST_F(SignInTest, each_failure_has_its_message) {
+TEST_F(SignInTest, each_failure_has_its_outcome) {
     struct Case {
         std::string user;
         std::string password;
         SignInOutcome outcome;
-        const char* message;
     };
     std::string upper = shop_->user;
     upper[0] = static_cast<char>(std::toupper(upper[0]));
     const Case cases[] = {
-        {"", "x", SignInOutcome::MissingUser, "错误！请输入用户名"},
-        {shop_->user, "", SignInOutcome::MissingPassword, "错误！请输入密码"},
-        {shop_->user, "wrong", SignInOutcome::WrongCredentials, "用户名或密码错误"},
-        {"nosuchuser", "秘密pw", SignInOutcome::WrongCredentials, "用户名或密码错误"},
+        {"", "x", SignInOutcome::MissingUser},
+        {shop_->user, "", SignInOutcome::MissingPassword},
+        {shop_->user, "wrong", SignInOutcome::WrongCredentials},
+        {"nosuchuser", "秘密pw", SignInOutcome::WrongCredentials},
         // The server finds the row whatever the letter case; the name must match exactly.
-        {upper, "秘密pw", SignInOutcome::WrongCredentials, "用户名或密码错误"},
-        {"请输入账号", "请输入密码", SignInOutcome::WrongCredentials, "用户名或密码错误"},
-        {"x' OR '1'='1", "秘密pw", SignInOutcome::WrongCredentials, "用户名或密码错误"},
+        {upper, "秘密pw", SignInOutcome::WrongCredentials},
+        {"请输入账号", "请输入密码", SignInOutcome::WrongCredentials},
+        {"x' OR '1'='1", "秘密pw", SignInOutcome::WrongCredentials},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.user + " / " + c.password);
         SignInOutcome outcome = attempt(c.user, c.password);
         EXPECT_EQ(outcome, c.outcome);
-        EXPECT_EQ(sign_in_message(outcome), c.message);
     }
 }
 
@@ -78,7 +76,6 @@ TEST_F(SignInTest, an_unreachable_server_says_so_instead_of_wrong_credentials) {
     unreachable.db_port = 1;
     EXPECT_EQ(sign_in(session_, unreachable, shop_->user, "秘密pw"),
               SignInOutcome::ServerUnreachable);
-    EXPECT_EQ(sign_in_message(SignInOutcome::ServerUnreachable), "服务器连接异常！");
     EXPECT_EQ(session_.payments_db, nullptr);
 }
 
@@ -96,7 +93,6 @@ TEST_F(SignInTest, a_refused_account_query_is_a_server_failure_not_wrong_credent
     limited.reset();
     run_admin_sql("DROP USER '" + account + "'@'%'");
     EXPECT_EQ(outcome, SignInOutcome::ServerUnreachable);
-    EXPECT_EQ(sign_in_message(outcome), "服务器连接异常！");
 }
 
 }  // namespace

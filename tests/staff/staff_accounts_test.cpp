@@ -7,16 +7,6 @@
 
 namespace {
 
-TEST(StaffMessages, carry_the_typed_texts) {
-    EXPECT_EQ(staff_added_message("0001", "张三", "abc123"),
-              "新增成功！\r\n员工编号：0001\r\n员工姓名：张三\r\n员工密码：abc123");
-    EXPECT_EQ(delete_staff_question("0001"), "确定删除编号：0001的员工吗？");
-    EXPECT_EQ(password_reset_message("0001"), "当前编号：0001密码已重置为：kqz947");
-    EXPECT_EQ(no_such_staff_message("0001"), "本门店没有编号为0001的员工");
-    EXPECT_EQ(kDuplicateWorkidMessage, "当前商户已存在此员工编号，请换一个");
-    EXPECT_EQ(kStaffDeletedMessage, "当前员工删除成功！");
-}
-
 TEST(DefaultStaffPassword, its_digest_is_the_md5_of_the_password) {
     EXPECT_EQ(kDefaultStaffPassword, "kqz947");
     EXPECT_EQ(md5_hex(kDefaultStaffPassword), kDefaultStaffPasswordDigest);
