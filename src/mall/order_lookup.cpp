@@ -140,34 +140,6 @@ OrderLookupResult::Outcome not_read(DbOutcome outcome) {
 
 }  // namespace
 
-std::string unreadable_usage_message(int orders) {
-    return "有 " + std::to_string(orders) +
-           " 个订单的剩余份数未能算出（商城数据库或解码服务无法访问，或答复无法识别），"
-           "这些订单的剩余份数空着。请勿按这些订单发放份数，稍后再查询。";
-}
-
-std::string cancelled_usage_message(int orders) {
-    return "查询已取消：有 " + std::to_string(orders) +
-           " 个订单的使用情况没有读取，这些订单的剩余份数空着。请勿按这些订单发放份数，"
-           "需要时再查询。";
-}
-
-std::string_view close_order_message(DbOutcome outcome) {
-    switch (outcome) {
-        case DbOutcome::done:
-            return kOrderClosedMessage;
-        case DbOutcome::refused:
-            return kCloseFailedMessage;
-        case DbOutcome::unreachable:
-            return kCloseUnreachableMessage;
-        case DbOutcome::outcome_unknown:
-        case DbOutcome::cancelled:
-            break;
-    }
-    // A stopped close may have been applied all the same.
-    return kCloseOutcomeUnknownMessage;
-}
-
 std::string decoding_url(std::string_view decode_host) {
     return "http://" + std::string(decode_host) + "/unserialize.php";
 }

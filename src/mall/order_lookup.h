@@ -14,33 +14,6 @@
 // each are left, and the closing of an order. Runs on a worker with the
 // lookup window's MallDb connection.
 
-inline constexpr std::string_view kEnterOrderNumberMessage = "请输入订单号";
-inline constexpr std::string_view kNoSuchOrderMessage = "无此数据！";
-inline constexpr std::string_view kChooseOrderMessage = "请选择订单再操作！";
-inline constexpr std::string_view kOrderClosedMessage = "设置成功";
-inline constexpr std::string_view kCloseFailedMessage = "设置失败";
-inline constexpr std::string_view kOrderListingFailedMessage =
-    "查询失败：未能从商城数据库读取订单，列表中没有显示任何订单。请检查网络连接后再查询。";
-// The shop's mall account id or the mall database could not be reached:
-// without them no order can be looked up or closed.
-inline constexpr std::string_view kMallAccountUnknownMessage =
-    "未能连接商城数据库或读取门店的商城账号，没有查询订单。请检查网络连接后再查询。";
-inline constexpr std::string_view kCloseWithoutMallAccountMessage =
-    "未能连接商城数据库或读取门店的商城账号，订单没有关闭。请检查网络连接后再查询。";
-inline constexpr std::string_view kCloseUnreachableMessage =
-    "无法连接商城数据库，订单没有关闭。请检查网络连接后再试。";
-inline constexpr std::string_view kCloseOutcomeUnknownMessage =
-    "与服务器的连接在关闭订单时中断，无法确定订单是否已关闭。请重新查询核对。";
-
-// Told once after a query in which some orders' remaining portions could
-// not be worked out (goods total or usage unreadable).
-std::string unreadable_usage_message(int orders);
-// Told once after a query cancelled while the orders' portions were read.
-std::string cancelled_usage_message(int orders);
-
-// What the window says after a close.
-std::string_view close_order_message(DbOutcome outcome);
-
 // The decoding service's address for its host[:port].
 std::string decoding_url(std::string_view decode_host);
 

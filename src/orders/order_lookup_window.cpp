@@ -20,6 +20,57 @@
 #include "mall/order_columns.h"
 #include "mall/order_lookup.h"
 
+namespace {
+
+// The window's words.
+struct OrderWords {
+    static constexpr char enter_order_number[] = "请输入订单号";
+    static constexpr char no_such_order[] = "无此数据！";
+    static constexpr char choose_order[] = "请选择订单再操作！";
+    static constexpr char listing_failed[] =
+        "查询失败：未能从商城数据库读取订单，列表中没有显示任何订单。请检查网络连接后再查询。";
+    // The shop's mall account id or the mall database could not be reached:
+    // without them no order can be looked up or closed.
+    static constexpr char mall_account_unknown[] =
+        "未能连接商城数据库或读取门店的商城账号，没有查询订单。请检查网络连接后再查询。";
+    static constexpr char close_without_mall_account[] =
+        "未能连接商城数据库或读取门店的商城账号，订单没有关闭。请检查网络连接后再查询。";
+};
+
+// Told once after a query in which some orders' remaining portions could
+// not be worked out (goods total or usage unreadable).
+QString unreadable_usage_text(int orders) {
+    return QStringLiteral("有 %1 个订单的剩余份数未能算出（商城数据库或解码服务无法访问，或答复无法"
+                          "识别），这些订单的剩余份数空着。请勿按这些订单发放份数，稍后再查询。")
+        .arg(orders);
+}
+
+// Told once after a query cancelled while the orders' portions were read.
+QString cancelled_usage_text(int orders) {
+    return QStringLiteral("查询已取消：有 %1 个订单的使用情况没有读取，这些订单的剩余份数空着。"
+                          "请勿按这些订单发放份数，需要时再查询。")
+        .arg(orders);
+}
+
+// What the window says after a close.
+QString close_order_text(DbOutcome outcome) {
+    switch (outcome) {
+        case DbOutcome::done:
+            return QStringLiteral("设置成功");
+        case DbOutcome::refused:
+            return QStringLiteral("设置失败");
+        case DbOutcome::unreachable:
+            return QStringLiteral("无法连接商城数据库，订单没有关闭。请检查网络连接后再试。");
+        case DbOutcome::outcome_unknown:
+        case DbOutcome::cancelled:
+            break;
+    }
+    // A stopped close may have been applied all the same.
+    return QStringLiteral("与服务器的连接在关闭订单时中断，无法确定订单是否已关闭。请重新查询核对。");
+}
+
+}  // namespace
+
 OrderLookupWindow::OrderLookupWindow(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("OrderLookupWindow"));
     setWindowTitle(QString());
@@ -96,7 +147,7 @@ OrderLookupWindow::~OrderLookupWindow() = default;
 void OrderLookupWindow::run_query() {
     const std::string typed = order_box_->text().toStdString();
     if (typed.empty()) {
-        show_message(this, qtext(kEnterOrderNumberMessage));
+        show_message(this, QString::fromUtf8(OrderWords::enter_order_number));
         return;
     }
     if (!prepared_) {
@@ -108,7 +159,7 @@ void OrderLookupWindow::run_query() {
         // Searching without the account would answer "无此数据！" for
         // orders that exist.
         mall_failure_told_ = true;
-        show_message(this, qtext(kMallAccountUnknownMessage));
+        show_message(this, QString::fromUtf8(OrderWords::mall_account_unknown));
         return;
     }
 
@@ -141,11 +192,11 @@ void OrderLookupWindow::run_query() {
             return;
         case OrderLookupResult::Outcome::none_found:
             list_->rows()->clear_rows();
-            show_message(this, qtext(kNoSuchOrderMessage));
+            show_message(this, QString::fromUtf8(OrderWords::no_such_order));
             return;
         case OrderLookupResult::Outcome::failed:
             list_->rows()->clear_rows();
-            show_message(this, qtext(kOrderListingFailedMessage));
+            show_message(this, QString::fromUtf8(OrderWords::listing_failed));
             return;
         case OrderLookupResult::Outcome::listed:
             break;
@@ -153,20 +204,20 @@ void OrderLookupWindow::run_query() {
     list_->rows()->clear_rows();
     list_->rows()->append_rows(result.rows);
     if (result.unreadable > 0) {
-        show_message(this, qtext(result.cut_short ? cancelled_usage_message(result.unreadable)
-                                                  : unreadable_usage_message(result.unreadable)));
+        show_message(this, result.cut_short ? cancelled_usage_text(result.unreadable)
+                                            : unreadable_usage_text(result.unreadable));
     }
 }
 
 void OrderLookupWindow::close_selected_order() {
     const int row = list_->selected_row();
     if (row < 0) {
-        show_message(this, qtext(kChooseOrderMessage));
+        show_message(this, QString::fromUtf8(OrderWords::choose_order));
         return;
     }
     prepare();
     if (!mall_ready()) {
-        show_message(this, qtext(kCloseWithoutMallAccountMessage));
+        show_message(this, QString::fromUtf8(OrderWords::close_without_mall_account));
         return;
     }
     const std::string ordersn = list_->rows()->cell(row, OrderColumn::ordersn);
@@ -194,7 +245,7 @@ void OrderLookupWindow::close_selected_order() {
     DbOutcome outcome = DbOutcome::unreachable;
     run_busy_work(this, QStringLiteral("正在关闭订单..."),
                   [&] { outcome = close_order(mall, wxid, ordersn); });
-    show_message(this, qtext(close_order_message(outcome)));
+    show_message(this, close_order_text(outcome));
     if (outcome == DbOutcome::done) {
         run_query();
     }

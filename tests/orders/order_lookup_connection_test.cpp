@@ -18,6 +18,7 @@
 #include "mall/order_columns.h"
 #include "mall/order_lookup.h"
 #include "orders/order_lookup_window.h"
+#include "order_words.h"
 #include "press_cancel.h"
 #include "support/signed_in_window.h"
 #include "support/test_database.h"
@@ -91,7 +92,7 @@ TEST_F(OrderLookupConnectionTest, opened_with_the_server_down_it_says_so_then_tr
     services_db("start");
 
     search(window);
-    EXPECT_EQ(prompts_.message_texts(), QStringList{qtext(kMallAccountUnknownMessage)});
+    EXPECT_EQ(prompts_.message_texts(), QStringList{kMallAccountUnknown});
     EXPECT_TRUE(rows(window).empty());
 
     prompts_.messages.clear();
@@ -130,7 +131,7 @@ TEST_F(OrderLookupConnectionTest, an_unreadable_goods_total_leaves_the_cells_emp
     ASSERT_EQ(rows(window).size(), 1u);
     EXPECT_EQ(rows(window)[0][OrderColumn::total], "");
     EXPECT_EQ(rows(window)[0][OrderColumn::remaining], "");
-    EXPECT_EQ(prompts_.message_texts(), QStringList{qtext(unreadable_usage_message(1))});
+    EXPECT_EQ(prompts_.message_texts(), QStringList{unreadable_usage(1)});
 }
 
 TEST_F(OrderLookupConnectionTest, with_the_server_down_no_failure_passes_for_an_answer) {
@@ -145,7 +146,7 @@ TEST_F(OrderLookupConnectionTest, with_the_server_down_no_failure_passes_for_an_
     search(window);
     services_db("start");
     EXPECT_EQ(prompts_.message_texts(),
-              (QStringList{qtext(kCloseUnreachableMessage), qtext(kOrderListingFailedMessage)}));
+              (QStringList{kCloseUnreachable, kListingFailed}));
     EXPECT_TRUE(rows(window).empty());
     EXPECT_EQ(
         query_text(mall_.get(), "SELECT status FROM ims_ewei_shop_order WHERE uniacid = " + wxid_),

@@ -25,6 +25,7 @@
 #include "core/session.h"
 #include "mall/order_columns.h"
 #include "mall/order_lookup.h"
+#include "order_words.h"
 #include "press_cancel.h"
 #include "support/signed_in_window.h"
 #include "support/test_database.h"
@@ -285,7 +286,7 @@ TEST_F(OrderLookupWindowTest, an_unreadable_reply_leaves_the_cell_empty_and_says
         EXPECT_EQ(row[OrderColumn::total], "3");
         EXPECT_EQ(row[OrderColumn::remaining], "");
     }
-    EXPECT_EQ(prompts_.message_texts(), QStringList{qtext(unreadable_usage_message(2))});
+    EXPECT_EQ(prompts_.message_texts(), QStringList{unreadable_usage(2)});
 }
 
 TEST_F(OrderLookupWindowTest, an_unreachable_service_leaves_the_cell_empty_and_says_so) {
@@ -298,7 +299,7 @@ TEST_F(OrderLookupWindowTest, an_unreachable_service_leaves_the_cell_empty_and_s
     window.run_query();
     ASSERT_EQ(rows(window).size(), 1u);
     EXPECT_EQ(rows(window)[0][OrderColumn::remaining], "");
-    EXPECT_EQ(prompts_.message_texts(), QStringList{qtext(unreadable_usage_message(1))});
+    EXPECT_EQ(prompts_.message_texts(), QStringList{unreadable_usage(1)});
 }
 
 TEST_F(OrderLookupWindowTest, a_decoding_reply_longer_than_a_mebibyte_is_not_read) {
@@ -309,7 +310,7 @@ TEST_F(OrderLookupWindowTest, a_decoding_reply_longer_than_a_mebibyte_is_not_rea
         QStringList said;
     } cases[] = {
         {kMaxDecodingReplyBytes, "2", {}},
-        {kMaxDecodingReplyBytes + 1, "", {qtext(unreadable_usage_message(1))}},
+        {kMaxDecodingReplyBytes + 1, "", {unreadable_usage(1)}},
     };
     for (const auto& c : cases) {
         // One used portion, padded with the spaces JSON allows.
@@ -352,7 +353,7 @@ TEST_F(OrderLookupWindowTest, cancel_keeps_the_orders_read_and_says_how_many_wer
         {"3", prefix_ + "C", "12.50", "V" + prefix_ + "C", "3", "", "未完全使用"},
     };
     EXPECT_EQ(rows(window), expected);
-    EXPECT_EQ(prompts_.message_texts(), QStringList{qtext(cancelled_usage_message(2))});
+    EXPECT_EQ(prompts_.message_texts(), QStringList{cancelled_usage(2)});
 
     // The connection serves the next lookup.
     use_deploy_settings(load_deploy_settings());
@@ -381,7 +382,7 @@ TEST_F(OrderLookupWindowTest, a_service_that_answers_nothing_is_given_up_after_a
         EXPECT_EQ(row[OrderColumn::total], "3");
         EXPECT_EQ(row[OrderColumn::remaining], "");
     }
-    EXPECT_EQ(prompts_.message_texts(), QStringList{qtext(unreadable_usage_message(orders))});
+    EXPECT_EQ(prompts_.message_texts(), QStringList{unreadable_usage(orders)});
     // The requests already under way end; no further ones are sent.
     EXPECT_LE(service.accepted(), 2 * kConcurrentDecodings);
 }
@@ -394,7 +395,7 @@ TEST_F(OrderLookupWindowTest, a_mall_database_refusing_the_password_is_not_read_
     type(window, prefix_);
     window.run_query();
     window.run_query();
-    const QString said = qtext(kMallAccountUnknownMessage);
+    const QString said = kMallAccountUnknown;
     EXPECT_EQ(prompts_.message_texts(), (QStringList{said, said}));
 }
 
