@@ -11,11 +11,6 @@ struct Session;
 // The verification records of the page 验券记录, read on the session's
 // PaymentsDb.
 
-inline constexpr char kRecordsFailedMessage[] =
-    "查询失败：未能从服务器读取验券记录，列表中没有显示任何记录。请检查网络连接后再查询。";
-inline constexpr char kRecordsUnreachableMessage[] =
-    "查询失败：无法连接服务器，列表中没有显示任何记录。请检查网络连接后再查询。";
-
 struct CouponRecordsResult {
     // Anything but done: the records could not be read, and no rows does not
     // mean that nothing was verified.

@@ -30,12 +30,14 @@ std::optional<QString> records_message(DbOutcome outcome) {
         case DbOutcome::cancelled:
             return std::nullopt;
         case DbOutcome::unreachable:
-            return qtext(kRecordsUnreachableMessage);
+            return QStringLiteral(
+                "查询失败：无法连接服务器，列表中没有显示任何记录。请检查网络连接后再查询。");
         case DbOutcome::refused:
         case DbOutcome::outcome_unknown:
-            return qtext(kRecordsFailedMessage);
+            break;
     }
-    return qtext(kRecordsFailedMessage);
+    return QStringLiteral(
+        "查询失败：未能从服务器读取验券记录，列表中没有显示任何记录。请检查网络连接后再查询。");
 }
 
 }  // namespace

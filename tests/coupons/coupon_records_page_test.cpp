@@ -153,8 +153,9 @@ TEST_F(CouponRecordsPageTest, records_that_cannot_be_read_empty_the_list_and_say
         const char* message;
     };
     const Case cases[] = {
-        {nullptr, kRecordsUnreachableMessage},
-        {lend(other_database.get()), kRecordsFailedMessage},
+        {nullptr, "查询失败：无法连接服务器，列表中没有显示任何记录。请检查网络连接后再查询。"},
+        {lend(other_database.get()),
+         "查询失败：未能从服务器读取验券记录，列表中没有显示任何记录。请检查网络连接后再查询。"},
     };
     const std::shared_ptr<DbConnection> connection = session().payments_db;
     for (const Case& c : cases) {
