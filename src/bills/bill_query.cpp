@@ -8,6 +8,7 @@
 #include "bills/bill_columns.h"
 #include "bills/stored_fee.h"
 #include "core/converted_texts.h"
+#include "core/money_text.h"
 #include "core/number_text.h"
 #include "core/session.h"
 #include "core/text_encoding.h"
@@ -272,44 +273,15 @@ namespace {
 // running text shows them to the cent.
 constexpr int64_t kExactCents = 10'000'000'000'000;
 
-// The cents of a text of the form [-]digits[.[d[d]]] with at most 11 whole
-// digits; false for any other text (blanks, "+", exponents, more decimals).
+// The cents of a stored amount's text ([-]digits[.[d[d]]]) with at most 11
+// whole digits; false for any other text (blanks, "+", exponents, more
+// decimals).
 bool whole_cents(std::string_view text, int64_t& cents) {
-    size_t i = 0;
-    const bool negative = !text.empty() && text[0] == '-';
-    if (negative) {
-        ++i;
-    }
-    int64_t value = 0;
-    size_t whole_digits = 0;
-    while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
-        value = value * 10 + (text[i] - '0');
-        ++i;
-        if (++whole_digits > 11) {
-            return false;
-        }
-    }
-    if (whole_digits == 0) {
+    const std::optional<MoneyText> money = read_money(text);
+    if (!money || !money->plain() || money->whole_digits > 11) {
         return false;
     }
-    int decimals = 0;
-    if (i < text.size() && text[i] == '.') {
-        ++i;
-        while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
-            if (++decimals > 2) {
-                return false;
-            }
-            value = value * 10 + (text[i] - '0');
-            ++i;
-        }
-    }
-    if (i != text.size()) {
-        return false;
-    }
-    for (; decimals < 2; ++decimals) {
-        value *= 10;
-    }
-    cents = negative ? -value : value;
+    cents = money->cents;
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "bills/bill_statements.h"
+#include "core/money_text.h"
 #include "core/session.h"
 #include "db/db_access.h"
 
@@ -47,37 +48,8 @@ std::string field(RecordSet* records, int column, bool& ok) {
 }  // namespace
 
 int64_t cents_of(const std::string& text) {
-    size_t i = 0;
-    while (i < text.size() && text[i] == ' ') {
-        ++i;
-    }
-    bool negative = false;
-    if (i < text.size() && (text[i] == '-' || text[i] == '+')) {
-        negative = text[i] == '-';
-        ++i;
-    }
-    int64_t cents = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-        cents = cents * 10 + (text[i] - '0');
-    }
-    cents *= 100;
-    if (i < text.size() && text[i] == '.') {
-        ++i;
-        int64_t scale = 10;
-        for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-            const int digit = text[i] - '0';
-            if (scale >= 1) {
-                cents += digit * scale;
-                scale /= 10;
-            } else {
-                if (scale == 0 && digit >= 5) {
-                    ++cents;
-                }
-                scale = -1;
-            }
-        }
-    }
-    return negative ? -cents : cents;
+    const std::optional<MoneyText> money = read_money(text);
+    return money ? money->cents : 0;
 }
 
 std::string cents_text(int64_t cents) {
