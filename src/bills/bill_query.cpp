@@ -322,78 +322,110 @@ std::string BillTotal::text() const {
     return text_current_ ? text_ : number_text(value_);
 }
 
-BillQueryResult run_bill_query(const Session& session, const BillQuery& query) {
-    BillQueryResult result;
-    DbConnection* db = session.payments_db.get();
+namespace {
+
+// Whether the query may run: a payment page needs a channel and two seconds
+// texts. False, with the result saying why, when it may not.
+bool query_may_run(const BillQuery& query, BillQueryResult& result) {
     const bool payments = query.page == BillPage::paid || query.page == BillPage::failed;
-    if (!payments && query.page != BillPage::refunds) {
-        return result;
+    if (!payments) {
+        return query.page == BillPage::refunds;
     }
-    if (payments && (!query.channel || !is_channel(*query.channel))) {
+    if (!query.channel || !is_channel(*query.channel)) {
         result.channel_missing = true;
-        return result;
+        return false;
     }
-    if (payments &&
-        (!is_seconds_text(query.start_seconds) || !is_seconds_text(query.end_seconds))) {
+    if (!is_seconds_text(query.start_seconds) || !is_seconds_text(query.end_seconds)) {
         // Treated as a listing the server refused: nothing may be pasted bare
         // that is not a number.
         result.listing_failed = true;
-        return result;
+        return false;
     }
+    return true;
+}
 
-    Statement statement;
-    if (query.page == BillPage::paid) {
-        statement = paid_payments_statement(query.start_seconds, query.end_seconds, session.shopid,
-                                            *query.channel, query.staff_name);
-    } else if (query.page == BillPage::failed) {
-        statement = failed_payments_statement(query.start_seconds, query.end_seconds,
-                                              session.shopid, *query.channel);
-    } else {
-        statement = refunds_statement(query.start_text, query.end_text, session.shopid);
+Statement listing_statement(const Session& session, const BillQuery& query) {
+    switch (query.page) {
+        case BillPage::paid:
+            return paid_payments_statement(query.start_seconds, query.end_seconds, session.shopid,
+                                           *query.channel, query.staff_name);
+        case BillPage::failed:
+            return failed_payments_statement(query.start_seconds, query.end_seconds,
+                                             session.shopid, *query.channel);
+        case BillPage::refunds:
+            break;
     }
-    // Stored in full before any fee is written; the fee cells then show what
-    // the pass stores, once it has.
+    return refunds_statement(query.start_text, query.end_text, session.shopid);
+}
+
+// The listing, stored in full before any fee is written; none, with the
+// result saying why, when it could not be read.
+RecordSetOwner read_listing(DbConnection* db, const Statement& statement,
+                            BillQueryResult& result) {
     DbRead listing = db_read(db, statement);
     switch (listing.outcome) {
         case DbOutcome::done:
-            break;
+            return std::move(listing.rows);
         case DbOutcome::cancelled:
             result.cancelled = true;
-            return result;
+            break;
         case DbOutcome::unreachable:
             result.server_unreachable = true;
             result.listing_failed = true;
-            return result;
+            break;
         default:
             result.listing_failed = true;
-            return result;
+            break;
     }
-    RecordSetOwner records = std::move(listing.rows);
-    // The rate of the fee pass that follows a listing of successful Alipay or
-    // WeChat Pay payments, if the shop has set one.
-    std::optional<std::string> rate_text;
-    if (query.page == BillPage::paid && channel_has_fee(*query.channel)) {
-        if (const std::optional<float> rate = fee_rate(session, *query.channel)) {
-            rate_text = fee_rate_text(*rate);
-        }
+    return nullptr;
+}
+
+// The rate of the fee pass that follows a listing of successful Alipay or
+// WeChat Pay payments; none for the other pages and channels, and while the
+// shop has not set one.
+std::optional<std::string> fee_pass_rate(const Session& session, const BillQuery& query) {
+    if (query.page != BillPage::paid || !channel_has_fee(*query.channel)) {
+        return std::nullopt;
     }
-    TextRows listed_fees(1);
-    bool filled = false;
+    const std::optional<float> rate = fee_rate(session, *query.channel);
+    return rate ? std::optional<std::string>(fee_rate_text(*rate)) : std::nullopt;
+}
+
+// The page's rows from the stored listing; with a fee rate the fee cells
+// show the fees about to be stored, and listed_fees the fees as listed.
+bool fill_page_rows(RecordSet* records, const Session& session, const BillQuery& query,
+                    const std::optional<std::string>& rate_text, TextRows& listed_fees,
+                    BillQueryResult& result) {
     switch (query.page) {
         case BillPage::paid:
-            filled = fill_rows(records.get(), kPaidCells, PaymentColumn::count, query.page,
-                               session.shopname, result, rate_text ? &*rate_text : nullptr,
-                               &listed_fees);
-            break;
+            return fill_rows(records, kPaidCells, PaymentColumn::count, query.page,
+                             session.shopname, result, rate_text ? &*rate_text : nullptr,
+                             &listed_fees);
         case BillPage::failed:
-            filled = fill_rows(records.get(), kFailedCells, PaymentColumn::count, query.page,
-                               session.shopname, result);
-            break;
+            return fill_rows(records, kFailedCells, PaymentColumn::count, query.page,
+                             session.shopname, result);
         case BillPage::refunds:
-            filled = fill_rows(records.get(), kRefundCells, RefundColumn::count, query.page,
-                               session.shopname, result);
             break;
     }
+    return fill_rows(records, kRefundCells, RefundColumn::count, query.page, session.shopname,
+                     result);
+}
+
+}  // namespace
+
+BillQueryResult run_bill_query(const Session& session, const BillQuery& query) {
+    BillQueryResult result;
+    if (!query_may_run(query, result)) {
+        return result;
+    }
+    DbConnection* db = session.payments_db.get();
+    RecordSetOwner records = read_listing(db, listing_statement(session, query), result);
+    if (!records) {
+        return result;
+    }
+    const std::optional<std::string> rate_text = fee_pass_rate(session, query);
+    TextRows listed_fees(1);
+    const bool filled = fill_page_rows(records.get(), session, query, rate_text, listed_fees, result);
     // The rows hold their own texts now: the stored result goes before the
     // fee pass, so a long listing is not held twice for longer than needed.
     // What the estimate of the rows' length left over stays reserved: never
@@ -407,11 +439,7 @@ BillQueryResult run_bill_query(const Session& session, const BillQuery& query) {
         result.listing_failed = true;
         return result;
     }
-
-    if (query.page != BillPage::paid) {
-        return result;
-    }
-    if (!channel_has_fee(*query.channel) || result.rows.empty()) {
+    if (query.page != BillPage::paid || !channel_has_fee(*query.channel) || result.rows.empty()) {
         return result;
     }
     if (!rate_text) {

@@ -62,14 +62,119 @@ std::string cents_text(int64_t cents) {
     return (negative ? "-" : "") + std::to_string(magnitude / 100) + "." + fraction;
 }
 
-ReconciliationSummary run_reconciliation(const Session& session, const ReconciliationQuery& query) {
-    ReconciliationSummary summary;
-    DbConnection* db = session.payments_db.get();
-    const std::optional<std::string>& staff = query.staff_name;
-    const std::string& start = query.start_seconds;
-    const std::string& end = query.end_seconds;
+namespace {
 
-    auto read_group = [](RecordSet* records, bool with_id, TakingsGroup& group) {
+// The statements of one summary, each step reading its figures into it.
+class SummaryReader {
+public:
+    SummaryReader(const Session& session, const ReconciliationQuery& query,
+                  ReconciliationSummary& summary)
+        : db_(session.payments_db.get()),
+          shopid_(session.shopid),
+          query_(query),
+          summary_(summary) {}
+
+    bool takings() {
+        return for_each_row(db_, takings_by_channel_statement(start(), end(), shopid_, staff()),
+                            [&](RecordSet* records) {
+                                TakingsGroup group;
+                                if (!read_group(records, false, group)) {
+                                    return false;
+                                }
+                                summary_.takings.count += group.count;
+                                summary_.takings.amount_cents += group.amount_cents;
+                                summary_.takings.fee_cents += group.fee_cents;
+                                summary_.channels.push_back(std::move(group));
+                                return true;
+                            }) &&
+               for_each_row(db_, takings_by_cashier_statement(start(), end(), shopid_, staff()),
+                            [&](RecordSet* records) {
+                                TakingsGroup group;
+                                if (!read_group(records, true, group)) {
+                                    return false;
+                                }
+                                summary_.cashiers.push_back(std::move(group));
+                                return true;
+                            });
+    }
+
+    bool refunds() {
+        return for_each_row(
+            db_, refund_totals_statement(query_.start_text, query_.end_text, shopid_),
+            [&](RecordSet* records) {
+                bool read = true;
+                summary_.refund_count = whole_of(field(records, 0, read));
+                summary_.refund_cents = cents_of(field(records, 1, read));
+                return read;
+            });
+    }
+
+    // Alipay and WeChat Pay payments whose fee was never written, estimated
+    // at the channel's rate when it is set.
+    bool unset_fees() {
+        UnsetFees& unset = summary_.unset_fees;
+        for (const auto& [channel, rate] : {std::pair{Channel::alipay, &query_.alipay_rate},
+                                            std::pair{Channel::wechat, &query_.wechat_rate}}) {
+            const bool ok = for_each_row(
+                db_, unset_fees_statement(start(), end(), shopid_, staff(), channel, *rate),
+                [&](RecordSet* records) {
+                    bool read = true;
+                    const int64_t count = whole_of(field(records, 0, read));
+                    unset.count += count;
+                    unset.estimate_cents += cents_of(field(records, 1, read));
+                    if (count > 0 && !*rate) {
+                        unset.estimated = false;
+                    }
+                    return read;
+                });
+            if (!ok) {
+                return false;
+            }
+        }
+        if (!unset.estimated) {
+            unset.estimate_cents = 0;
+        }
+        return true;
+    }
+
+    bool failed_count() {
+        return for_each_row(db_, failed_count_statement(start(), end(), shopid_, staff()),
+                            [&](RecordSet* records) {
+                                bool read = true;
+                                summary_.failed_count = whole_of(field(records, 0, read));
+                                return read;
+                            });
+    }
+
+    // The chart's buckets: hours when the range lies within one day of the
+    // service's clock, else days.
+    bool chart() {
+        const int64_t start_clock = whole_of(start()) + kServiceZoneSeconds;
+        const int64_t end_clock = whole_of(end()) + kServiceZoneSeconds;
+        summary_.bucket_seconds =
+            floor_div(start_clock, 86400) == floor_div(end_clock, 86400) ? 3600 : 86400;
+        summary_.first_bucket = floor_div(start_clock, summary_.bucket_seconds);
+        summary_.last_bucket = floor_div(end_clock, summary_.bucket_seconds);
+        return for_each_row(db_,
+                            takings_by_period_statement(start(), end(), shopid_, staff(),
+                                                        summary_.bucket_seconds),
+                            [&](RecordSet* records) {
+                                bool read = true;
+                                TakingsBucket bucket;
+                                bucket.bucket = whole_of(field(records, 0, read));
+                                bucket.channel = field(records, 1, read);
+                                bucket.amount_cents = cents_of(field(records, 2, read));
+                                summary_.buckets.push_back(std::move(bucket));
+                                return read;
+                            });
+    }
+
+private:
+    const std::string& start() const { return query_.start_seconds; }
+    const std::string& end() const { return query_.end_seconds; }
+    const std::optional<std::string>& staff() const { return query_.staff_name; }
+
+    static bool read_group(RecordSet* records, bool with_id, TakingsGroup& group) {
         bool ok = true;
         int column = 0;
         group.name = field(records, column++, ok);
@@ -80,83 +185,21 @@ ReconciliationSummary run_reconciliation(const Session& session, const Reconcili
         group.amount_cents = cents_of(field(records, column++, ok));
         group.fee_cents = cents_of(field(records, column++, ok));
         return ok;
-    };
-    bool ok = for_each_row(db, takings_by_channel_statement(start, end, session.shopid, staff),
-                           [&](RecordSet* records) {
-                               TakingsGroup group;
-                               if (!read_group(records, false, group)) {
-                                   return false;
-                               }
-                               summary.takings.count += group.count;
-                               summary.takings.amount_cents += group.amount_cents;
-                               summary.takings.fee_cents += group.fee_cents;
-                               summary.channels.push_back(std::move(group));
-                               return true;
-                           });
-    ok = ok && for_each_row(db, takings_by_cashier_statement(start, end, session.shopid, staff),
-                            [&](RecordSet* records) {
-                                TakingsGroup group;
-                                if (!read_group(records, true, group)) {
-                                    return false;
-                                }
-                                summary.cashiers.push_back(std::move(group));
-                                return true;
-                            });
-    ok = ok &&
-         for_each_row(db, refund_totals_statement(query.start_text, query.end_text, session.shopid),
-                      [&](RecordSet* records) {
-                          bool read = true;
-                          summary.refund_count = whole_of(field(records, 0, read));
-                          summary.refund_cents = cents_of(field(records, 1, read));
-                          return read;
-                      });
-    for (const auto& [channel, rate] : {std::pair{Channel::alipay, &query.alipay_rate},
-                                        std::pair{Channel::wechat, &query.wechat_rate}}) {
-        ok = ok && for_each_row(db,
-                                unset_fees_statement(start, end, session.shopid, staff, channel,
-                                                     *rate),
-                                [&](RecordSet* records) {
-                                    bool read = true;
-                                    const int64_t count = whole_of(field(records, 0, read));
-                                    summary.unset_fees.count += count;
-                                    summary.unset_fees.estimate_cents +=
-                                        cents_of(field(records, 1, read));
-                                    if (count > 0 && !*rate) {
-                                        summary.unset_fees.estimated = false;
-                                    }
-                                    return read;
-                                });
     }
-    if (!summary.unset_fees.estimated) {
-        summary.unset_fees.estimate_cents = 0;
-    }
-    ok = ok && for_each_row(db, failed_count_statement(start, end, session.shopid, staff),
-                            [&](RecordSet* records) {
-                                bool read = true;
-                                summary.failed_count = whole_of(field(records, 0, read));
-                                return read;
-                            });
 
-    // Hours when the range lies within one day of the service's clock.
-    const int64_t start_clock = whole_of(start) + kServiceZoneSeconds;
-    const int64_t end_clock = whole_of(end) + kServiceZoneSeconds;
-    summary.bucket_seconds =
-        floor_div(start_clock, 86400) == floor_div(end_clock, 86400) ? 3600 : 86400;
-    summary.first_bucket = floor_div(start_clock, summary.bucket_seconds);
-    summary.last_bucket = floor_div(end_clock, summary.bucket_seconds);
-    ok = ok && for_each_row(db,
-                            takings_by_period_statement(start, end, session.shopid, staff,
-                                                        summary.bucket_seconds),
-                            [&](RecordSet* records) {
-                                bool read = true;
-                                TakingsBucket bucket;
-                                bucket.bucket = whole_of(field(records, 0, read));
-                                bucket.channel = field(records, 1, read);
-                                bucket.amount_cents = cents_of(field(records, 2, read));
-                                summary.buckets.push_back(std::move(bucket));
-                                return read;
-                            });
-    summary.failed = !ok;
+    DbConnection* db_;
+    const std::string& shopid_;
+    const ReconciliationQuery& query_;
+    ReconciliationSummary& summary_;
+};
+
+}  // namespace
+
+ReconciliationSummary run_reconciliation(const Session& session, const ReconciliationQuery& query) {
+    ReconciliationSummary summary;
+    SummaryReader read(session, query, summary);
+    summary.failed = !(read.takings() && read.refunds() && read.unset_fees() &&
+                       read.failed_count() && read.chart());
     return summary;
 }
 
