@@ -321,34 +321,22 @@ int web_response_status(std::string_view raw_headers) {
 
 namespace {
 
-std::string send_request(std::string_view url, int method, std::string_view body_text,
-                         std::string* cookies, std::string* received, std::string* headers,
-                         std::string* response_headers, bool forbid_redirects,
-                         std::string* body_bytes, std::string_view proxy, bool merge,
-                         const WebLimits& limits, WebEnd& how) {
-    how = WebEnd::unanswered;
-    if (limits.stop && limits.stop->load()) {
-        how = WebEnd::stopped;
-        return {};
-    }
-    init_curl_once();
-    const int index = web_method_index(method);
-    const WebUrlParts parts = web_url_parts(url);
-    const std::string agent = web_request_agent(headers ? *headers : std::string());
-
-    std::unique_ptr<CURL, CurlCleanup> curl(curl_easy_init());
-    if (!curl) {
-        return {};
-    }
-    CURL* h = curl.get();
+// The URL as curl takes it: host and port as given, the path's bytes in GBK.
+std::string curl_target(const WebUrlParts& parts) {
     std::string target = parts.secure ? "https://" : "http://";
     target += parts.host;
     if (parts.port > 0) {
         target += ":" + std::to_string(parts.port);
     }
     target += to_gbk(parts.path);
-    const std::string gbk_agent = to_gbk(agent);
-    const std::string gbk_proxy = to_gbk(proxy);
+    return target;
+}
+
+// Where the request goes, how it may be redirected and how long it may take.
+// The texts must live until the request ends.
+void set_connection(CURL* h, const std::string& target, const std::string& gbk_agent,
+                    const std::string& gbk_proxy, bool forbid_redirects,
+                    const WebLimits& limits) {
     curl_easy_setopt(h, CURLOPT_URL, target.c_str());
     curl_easy_setopt(h, CURLOPT_PATH_AS_IS, 1L);
     curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
@@ -361,48 +349,43 @@ std::string send_request(std::string_view url, int method, std::string_view body
     curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, forbid_redirects ? 0L : 1L);
     curl_easy_setopt(h, CURLOPT_MAXREDIRS, 10L);
     curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+}
 
-    const std::string header_text = assemble_request_headers(
-        headers ? *headers : std::string(), url, index, cookies ? *cookies : std::string());
-    std::unique_ptr<curl_slist, SlistCleanup> header_list;
-    auto add_line = [&](const std::string& line) {
-        header_list.reset(curl_slist_append(header_list.release(), line.c_str()));
-    };
-    for (const std::string& line : split(header_text, "\r\n")) {
-        add_line(curl_header_line(line));
-    }
-    // No waiting for a "100 Continue" before a larger body.
-    add_line("Expect:");
-
-    std::string local_body;
-    std::string& body = body_bytes ? *body_bytes : local_body;
+// The method and its body; lines curl must not add go into header_list.
+// body must live until the request ends.
+void set_method_and_body(CURL* h, int index, std::string_view body_text,
+                         const std::string& header_text, std::string& body,
+                         std::unique_ptr<curl_slist, SlistCleanup>& header_list) {
     if (index == 0) {
         curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
-    } else if (index == kHead) {
+        return;
+    }
+    if (index == kHead) {
         curl_easy_setopt(h, CURLOPT_NOBODY, 1L);
+        return;
+    }
+    if (body.empty()) {
+        body = to_gbk(body_text);
+    }
+    if (index == kPost) {
+        curl_easy_setopt(h, CURLOPT_POST, 1L);
     } else {
-        if (body.empty()) {
-            body = to_gbk(body_text);
-        }
-        if (index == kPost) {
-            curl_easy_setopt(h, CURLOPT_POST, 1L);
-        } else {
-            curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, kVerbs[static_cast<size_t>(index)].data());
-            if (find_ignoring_case(header_text, "Content-Type:") == std::string::npos) {
-                // Only a POST carries the form type; curl would add it to any body.
-                add_line("Content-Type:");
-            }
-        }
-        if (index == kPost || !body.empty()) {
-            curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
-            curl_easy_setopt(h, CURLOPT_POSTFIELDS, body.data());
+        curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, kVerbs[static_cast<size_t>(index)].data());
+        if (find_ignoring_case(header_text, "Content-Type:") == std::string::npos) {
+            // Only a POST carries the form type; curl would add it to any body.
+            header_list.reset(curl_slist_append(header_list.release(), "Content-Type:"));
         }
     }
-    curl_easy_setopt(h, CURLOPT_HTTPHEADER, header_list.get());
+    if (index == kPost || !body.empty()) {
+        curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+        curl_easy_setopt(h, CURLOPT_POSTFIELDS, body.data());
+    }
+}
 
-    std::string reply;
-    std::string raw_headers;
-    BodySink sink{&reply, limits.max_body_bytes};
+// Where the reply goes, bounded, and the stop flag curl looks at while it
+// waits. sink, raw_headers and stop must live until the request ends.
+void set_reply(CURL* h, BodySink& sink, std::string& raw_headers, const std::atomic<bool>*& stop,
+               const WebLimits& limits) {
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &collect_body);
     curl_easy_setopt(h, CURLOPT_WRITEDATA, static_cast<void*>(&sink));
     curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &collect_header);
@@ -412,23 +395,69 @@ std::string send_request(std::string_view url, int method, std::string_view body
         curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE,
                          static_cast<curl_off_t>(limits.max_body_bytes));
     }
-    const std::atomic<bool>* stop = limits.stop;
     if (stop) {
         curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &stop_when_asked);
         curl_easy_setopt(h, CURLOPT_XFERINFODATA, static_cast<void*>(&stop));
         curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
     }
+}
+
+WebEnd end_of(CURLcode outcome, const BodySink& sink, const std::string& raw_headers) {
+    if (outcome == CURLE_ABORTED_BY_CALLBACK) {
+        return WebEnd::stopped;
+    }
+    if (sink.too_large || outcome == CURLE_FILESIZE_EXCEEDED) {
+        return WebEnd::too_large;
+    }
+    if (raw_headers.empty()) {
+        return WebEnd::unanswered;
+    }
+    return outcome == CURLE_OK ? WebEnd::complete : WebEnd::broken_off;
+}
+
+std::string send_request(std::string_view url, int method, std::string_view body_text,
+                         std::string* cookies, std::string* received, std::string* headers,
+                         std::string* response_headers, bool forbid_redirects,
+                         std::string* body_bytes, std::string_view proxy, bool merge,
+                         const WebLimits& limits, WebEnd& how) {
+    how = WebEnd::unanswered;
+    if (limits.stop && limits.stop->load()) {
+        how = WebEnd::stopped;
+        return {};
+    }
+    init_curl_once();
+    std::unique_ptr<CURL, CurlCleanup> curl(curl_easy_init());
+    if (!curl) {
+        return {};
+    }
+    CURL* h = curl.get();
+    const int index = web_method_index(method);
+    const std::string target = curl_target(web_url_parts(url));
+    const std::string gbk_agent = to_gbk(web_request_agent(headers ? *headers : std::string()));
+    const std::string gbk_proxy = to_gbk(proxy);
+    set_connection(h, target, gbk_agent, gbk_proxy, forbid_redirects, limits);
+
+    const std::string header_text = assemble_request_headers(
+        headers ? *headers : std::string(), url, index, cookies ? *cookies : std::string());
+    std::unique_ptr<curl_slist, SlistCleanup> header_list;
+    for (const std::string& line : split(header_text, "\r\n")) {
+        header_list.reset(curl_slist_append(header_list.release(), curl_header_line(line).c_str()));
+    }
+    // No waiting for a "100 Continue" before a larger body.
+    header_list.reset(curl_slist_append(header_list.release(), "Expect:"));
+    std::string local_body;
+    std::string& body = body_bytes ? *body_bytes : local_body;
+    set_method_and_body(h, index, body_text, header_text, body, header_list);
+    curl_easy_setopt(h, CURLOPT_HTTPHEADER, header_list.get());
+
+    std::string reply;
+    std::string raw_headers;
+    BodySink sink{&reply, limits.max_body_bytes};
+    const std::atomic<bool>* stop = limits.stop;
+    set_reply(h, sink, raw_headers, stop, limits);
 
     const CURLcode outcome = curl_easy_perform(h);
-    if (outcome == CURLE_ABORTED_BY_CALLBACK) {
-        how = WebEnd::stopped;
-    } else if (sink.too_large || outcome == CURLE_FILESIZE_EXCEEDED) {
-        how = WebEnd::too_large;
-    } else if (raw_headers.empty()) {
-        how = WebEnd::unanswered;
-    } else {
-        how = outcome == CURLE_OK ? WebEnd::complete : WebEnd::broken_off;
-    }
+    how = end_of(outcome, sink, raw_headers);
     curl_off_t connect_time = 0;
     curl_easy_getinfo(h, CURLINFO_CONNECT_TIME_T, &connect_time);
     if (outcome != CURLE_OK && connect_time == 0 && raw_headers.empty()) {
