@@ -83,8 +83,12 @@ std::optional<QString> failure_message(StatsPart part, DbOutcome outcome, const 
     return QString::fromUtf8(words.refused).arg(what);
 }
 
+constexpr char kPendingRefundsName[] = "待处理的退款申请";
+
+}  // namespace
+
 // What the page says it did not show, joined into one message.
-class NotShown {
+class CouponStatsPage::NotShown {
 public:
     void add(const QString& name, DbOutcome outcome) {
         names_ << name;
@@ -98,10 +102,6 @@ private:
     QStringList names_;
     DbOutcome outcome_ = DbOutcome::done;
 };
-
-constexpr char kPendingRefundsName[] = "待处理的退款申请";
-
-}  // namespace
 
 CouponStatsPage::CouponStatsPage(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("卡券统计"));
@@ -228,6 +228,36 @@ QLabel* CouponStatsPage::label(const char* name) const {
     return findChild<QLabel*>(QString::fromUtf8(name));
 }
 
+namespace {
+
+// What one query reads, on a worker.
+struct StatsRead {
+    MallFigures mall;
+    CouponStatsResult stats;
+};
+
+// The shop's mall account, the mall figures on it, and the coupon counts;
+// every connection it opens in cancel's reach.
+StatsRead read_stats(Session& shop, const DeploySettings& settings, const std::string& start,
+                     const std::string& end, DbCancelGroup& cancel) {
+    StatsRead read;
+    DbOutcome account = DbOutcome::unreachable;
+    {
+        const DbCancelMember member(&cancel, shop.payments_db.get());
+        account = lookup_mall_id(shop);
+    }
+    if (account == DbOutcome::done) {
+        read.mall = read_mall_figures(settings, shop.wxid, start, end, &cancel);
+    } else {
+        // Without the account nothing of the mall can be read.
+        read.mall.income.outcome = read.mall.refunds.outcome = read.mall.net.outcome = account;
+    }
+    read.stats = read_coupon_stats(shop, start, end, &cancel);
+    return read;
+}
+
+}  // namespace
+
 void CouponStatsPage::run_query() {
     const TimeRangeCheck check =
         check_time_range(start_box_->text().toStdString(), end_box_->text().toStdString());
@@ -237,36 +267,31 @@ void CouponStatsPage::run_query() {
     }
     const std::string start = check.range->start_seconds;
     const std::string end = check.range->end_seconds;
-
     // The worker gets its own copy of the session's values.
     Session shop = session();
     const DeploySettings settings = deploy_settings();
-    MallFigures mall;
-    CouponStatsResult stats;
+    StatsRead read;
     DbCancelGroup cancel;
     const bool finished = run_busy_work(
         this, QStringLiteral("正在查询..."),
-        [&] {
-            DbOutcome account = DbOutcome::unreachable;
-            {
-                const DbCancelMember member(&cancel, shop.payments_db.get());
-                account = lookup_mall_id(shop);
-            }
-            if (account == DbOutcome::done) {
-                mall = read_mall_figures(settings, shop.wxid, start, end, &cancel);
-            } else {
-                // Without the account nothing of the mall can be read.
-                mall.income.outcome = mall.refunds.outcome = mall.net.outcome = account;
-            }
-            stats = read_coupon_stats(shop, start, end, &cancel);
-        },
+        [&] { read = read_stats(shop, settings, start, end, cancel); },
         [&cancel] { cancel.cancel(); });
     if (!finished) {
         return;  // stopped: the page stays as it was
     }
     session().wxid = shop.wxid;
-
     NotShown not_shown;
+    show_mall_figures(read.mall, start, end, shop.wxid, not_shown);
+    show_coupon_stats(read.stats, not_shown);
+    export_button_->setEnabled(true);
+    if (const std::optional<QString> message = not_shown.message()) {
+        show_message(this, *message);
+    }
+}
+
+void CouponStatsPage::show_mall_figures(const MallFigures& mall, const std::string& start,
+                                        const std::string& end, const std::string& wxid,
+                                        NotShown& not_shown) {
     // A figure that could not be read shows nothing, and neither does a
     // difference built on it.
     const std::pair<const char*, const MallFigure*> figures[] = {{"微信商城标签2", &mall.income},
@@ -282,7 +307,7 @@ void CouponStatsPage::run_query() {
         not_shown.add(QStringLiteral("当前时段微信退款"), mall.refunds.outcome);
     }
     if (mall.net.done()) {
-        fill_pending_refunds(start, end, shop.wxid);
+        fill_pending_refunds(start, end, wxid);
     } else {
         // The list comes from the same mall: not tried while its figures
         // could not be read, so that one message tells both. An older task's
@@ -291,7 +316,9 @@ void CouponStatsPage::run_query() {
         mall_refunds_->rows()->clear_rows();
         not_shown.add(qtext(kPendingRefundsName), mall.net.outcome);
     }
+}
 
+void CouponStatsPage::show_coupon_stats(const CouponStatsResult& stats, NotShown& not_shown) {
     stats_->rows()->clear_rows();
     stats_->rows()->append_row(stats.row);
     for (size_t i = 0; i < stats.totals.size(); ++i) {
@@ -299,10 +326,6 @@ void CouponStatsPage::run_query() {
     }
     for (int column : stats.failed_columns) {
         not_shown.add(qtext(kCouponStatsColumns[static_cast<size_t>(column)].title), stats.outcome);
-    }
-    export_button_->setEnabled(true);
-    if (const std::optional<QString> message = not_shown.message()) {
-        show_message(this, *message);
     }
 }
 

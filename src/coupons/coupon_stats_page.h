@@ -11,6 +11,8 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class ReportView;
+struct CouponStatsResult;
+struct MallFigures;
 struct PendingRefunds;
 
 // Page "卡券统计" of the main window: coupon counts and amounts by kind, and
@@ -46,6 +48,13 @@ protected:
 
 private:
     struct RefundDelivery;
+    class NotShown;
+
+    // The steps of a query once its figures are read: each shows its part
+    // and adds what it could not show to the one message.
+    void show_mall_figures(const MallFigures& mall, const std::string& start,
+                           const std::string& end, const std::string& wxid, NotShown& not_shown);
+    void show_coupon_stats(const CouponStatsResult& stats, NotShown& not_shown);
 
     // Hands the reading of the pending refund requests to the task pool with
     // copies of the range and of the mall account id.
