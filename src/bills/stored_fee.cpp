@@ -8,9 +8,12 @@
 
 namespace {
 
+// Amounts up to 10^12 cents times rates of up to 18 digits: past 64 bits.
+__extension__ typedef __int128 Wide;
+
 // An exact decimal: units * 10^-scale.
 struct Decimal {
-    __int128 units = 0;
+    Wide units = 0;
     int scale = 0;
 };
 
@@ -47,8 +50,8 @@ std::optional<Decimal> plain_decimal(std::string_view text) {
     return value;
 }
 
-__int128 power_of_ten(int exponent) {
-    __int128 power = 1;
+Wide power_of_ten(int exponent) {
+    Wide power = 1;
     for (int i = 0; i < exponent; ++i) {
         power *= 10;
     }
@@ -81,15 +84,15 @@ std::optional<int64_t> stored_fee_cents(std::string_view money, std::string_view
     }
     // The exact product, in units of 10^-(scale) with scale >= 2 after
     // padding, rounded to cents with halves away from zero.
-    __int128 product = amount->units * rate->units;
+    Wide product = amount->units * rate->units;
     int scale = amount->scale + rate->scale;
     if (scale < 2) {
         product *= power_of_ten(2 - scale);
         scale = 2;
     }
-    const __int128 divisor = power_of_ten(scale - 2);
-    __int128 cents = product / divisor;
-    const __int128 rest = product % divisor;
+    const Wide divisor = power_of_ten(scale - 2);
+    Wide cents = product / divisor;
+    const Wide rest = product % divisor;
     if (rest != 0 && (rest < 0 ? -rest : rest) * 2 >= divisor) {
         cents += product < 0 ? -1 : 1;
     }
