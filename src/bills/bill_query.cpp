@@ -160,7 +160,8 @@ TextRows with_listed_fees(const TextRows& rows, const TextRows& listed_fees) {
     restored.reserve(rows.size(), rows.text_bytes());
     for (size_t row = 0; row < rows.size(); ++row) {
         for (int c = 0; c < rows.column_count(); ++c) {
-            restored.add_cell(c == PaymentColumn::fee ? listed_fees.cell(row, 0) : rows.cell(row, c));
+            restored.add_cell(c == PaymentColumn::fee ? listed_fees.cell(row, 0)
+                                                      : rows.cell(row, c));
         }
     }
     return restored;
@@ -273,6 +274,10 @@ std::optional<float> fee_rate(const Session& session, Channel channel) {
 
 std::string fee_rate_text(float rate) {
     return float_text(rate);
+}
+
+std::string fee_rate_statement_text(float rate) {
+    return plain_decimal_text(fee_rate_text(rate));
 }
 
 void add_to_bill_total(std::string& total, std::string_view amount) {
@@ -415,7 +420,7 @@ BillQueryResult run_bill_query(const Session& session, const BillQuery& query) {
     std::optional<std::string> rate_text;
     if (query.page == BillPage::paid && channel_has_fee(*query.channel)) {
         if (const std::optional<float> rate = fee_rate(session, *query.channel)) {
-            rate_text = fee_rate_text(*rate);
+            rate_text = fee_rate_statement_text(*rate);
         }
     }
     TextRows listed_fees(1);

@@ -37,6 +37,9 @@ bool channel_has_fee(Channel channel);
 std::optional<float> fee_rate(const Session& session, Channel channel);
 // The rate as the fee statement writes it (0.0038, 0.006, 0, 5e-005).
 std::string fee_rate_text(float rate);
+// The same rate as the statements paste it: a bare value is a plain
+// decimal, so 5e-005 goes out as 0.00005.
+std::string fee_rate_statement_text(float rate);
 
 using BillRow = std::vector<std::string>;
 
@@ -105,13 +108,14 @@ inline constexpr std::string_view kServerUnreachableMessage =
 inline constexpr std::string_view kFeesNotWrittenMessage =
     "手续费未能写入：与服务器的连接中断，列表中是原来的手续费。请稍后重新查询，手续费会再次写入。";
 inline constexpr std::string_view kFeesUnknownMessage =
-    "与服务器的连接在写入手续费时中断，无法确定手续费是否已写入，列表中是原来的手续费。请重新查询，手续费会再次写入。";
+    "与服务器的连接在写入手续费时中断，无法确定手续费是否已写入，列表中是原来的手续费。请重新查询，"
+    "手续费会再次写入。";
 
 inline constexpr std::string_view kFeesCancelledMessage =
     "查询已取消，本次的手续费没有写入，列表保持原样。";
 inline constexpr std::string_view kFeesLockedMessage =
-    "手续费未能写入：有账单正被其他操作占用，本次查询的手续费都没有写入，列表中是原来的手续费。请稍后重新查询，手续费会再次写入。";
-
+    "手续费未能写入：有账单正被其他操作占用，本次查询的手续费都没有写入，列表中是原来的手续费。请稍"
+    "后重新查询，手续费会再次写入。";
 
 struct BillQueryResult {
     // No channel chosen on a payment page: kChooseChannelMessage is due, no
