@@ -160,8 +160,7 @@ TextRows with_listed_fees(const TextRows& rows, const TextRows& listed_fees) {
     restored.reserve(rows.size(), rows.text_bytes());
     for (size_t row = 0; row < rows.size(); ++row) {
         for (int c = 0; c < rows.column_count(); ++c) {
-            restored.add_cell(c == PaymentColumn::fee ? listed_fees.cell(row, 0)
-                                                      : rows.cell(row, c));
+            restored.add_cell(c == PaymentColumn::fee ? listed_fees.cell(row, 0) : rows.cell(row, c));
         }
     }
     return restored;

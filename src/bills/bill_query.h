@@ -108,14 +108,13 @@ inline constexpr std::string_view kServerUnreachableMessage =
 inline constexpr std::string_view kFeesNotWrittenMessage =
     "手续费未能写入：与服务器的连接中断，列表中是原来的手续费。请稍后重新查询，手续费会再次写入。";
 inline constexpr std::string_view kFeesUnknownMessage =
-    "与服务器的连接在写入手续费时中断，无法确定手续费是否已写入，列表中是原来的手续费。请重新查询，"
-    "手续费会再次写入。";
+    "与服务器的连接在写入手续费时中断，无法确定手续费是否已写入，列表中是原来的手续费。请重新查询，手续费会再次写入。";
 
 inline constexpr std::string_view kFeesCancelledMessage =
     "查询已取消，本次的手续费没有写入，列表保持原样。";
 inline constexpr std::string_view kFeesLockedMessage =
-    "手续费未能写入：有账单正被其他操作占用，本次查询的手续费都没有写入，列表中是原来的手续费。请稍"
-    "后重新查询，手续费会再次写入。";
+    "手续费未能写入：有账单正被其他操作占用，本次查询的手续费都没有写入，列表中是原来的手续费。请稍后重新查询，手续费会再次写入。";
+
 
 struct BillQueryResult {
     // No channel chosen on a payment page: kChooseChannelMessage is due, no

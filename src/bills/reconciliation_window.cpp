@@ -18,8 +18,8 @@
 #include "chrome/qt_text.h"
 #include "chrome/report_view.h"
 #include "core/session.h"
-#include "export/list_export.h"
 #include "staff/staff_choice.h"
+#include "export/list_export.h"
 #include "timeentry/time_range.h"
 
 namespace {

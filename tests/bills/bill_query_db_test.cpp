@@ -96,8 +96,8 @@ protected:
                     values);
     }
     std::string fees_stored() {
-        return query_text(db_.get(),
-                          "SELECT COUNT(sxf) FROM qtx_shop_paylog WHERE Shopid = '" + shop_ + "'");
+        return query_text(db_.get(), "SELECT COUNT(sxf) FROM qtx_shop_paylog WHERE Shopid = '" +
+                                         shop_ + "'");
     }
 
     std::string stored_fee(const std::string& id, const std::string& shop = {}) {
@@ -582,10 +582,10 @@ TEST_F(BillQueryDb, after_a_fee_pass_the_fee_cells_show_what_the_server_stored) 
         const char* money;
     };
     const Case cases[] = {
-        {0.0038f, "100.00"},  {0.0038f, "1.31"},   {0.0038f, "3.95"}, {0.0038f, "0.01"},
-        {0.006f, "0.75"},     {0.006f, "0.74"},    {0.006f, "12.50"}, {0.0055f, "1.00"},
-        {0.0055f, "2.73"},    {0.0125f, "0.20"},   {0.0125f, "0.60"}, {0.03f, "9999999.99"},
-        {0.00005f, "100.00"}, {0.00005f, "99.00"}, {0.0f, "5.00"},    {0.0038f, "131.58"},
+        {0.0038f, "100.00"},  {0.0038f, "1.31"},    {0.0038f, "3.95"},  {0.0038f, "0.01"},
+        {0.006f, "0.75"},     {0.006f, "0.74"},     {0.006f, "12.50"},  {0.0055f, "1.00"},
+        {0.0055f, "2.73"},    {0.0125f, "0.20"},    {0.0125f, "0.60"},  {0.03f, "9999999.99"},
+        {0.00005f, "100.00"}, {0.00005f, "99.00"},  {0.0f, "5.00"},     {0.0038f, "131.58"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.money) + " at " + std::to_string(c.rate));
@@ -597,8 +597,7 @@ TEST_F(BillQueryDb, after_a_fee_pass_the_fee_cells_show_what_the_server_stored) 
             ASSERT_EQ(r.fee_pass, FeePassOutcome::written);
             EXPECT_EQ(fees_of(r).at(order("p")), number_text(text_to_number(stored_fee("p"))))
                 << staff;
-            run_sql(db_.get(),
-                    "UPDATE qtx_shop_paylog SET sxf = 7.77 WHERE Shopid = '" + shop_ + "'");
+            run_sql(db_.get(), "UPDATE qtx_shop_paylog SET sxf = 7.77 WHERE Shopid = '" + shop_ + "'");
         }
     }
 }
@@ -608,8 +607,8 @@ TEST_F(BillQueryDb, a_fee_pass_that_was_not_applied_leaves_the_fees_as_listed) {
     add_payment({"stale", "支付宝", "50.00", "已支付", "张三", "0001", kInside + 5, "1.20"});
     DbConnectionOwner holder = connect_payments_db();
     run_sql(holder.get(), "START TRANSACTION");
-    run_sql(holder.get(),
-            "SELECT * FROM qtx_shop_paylog WHERE Shoppayid = '" + order("stale") + "' FOR UPDATE");
+    run_sql(holder.get(), "SELECT * FROM qtx_shop_paylog WHERE Shoppayid = '" + order("stale") +
+                              "' FOR UPDATE");
     run_sql(db_.get(), "SET SESSION innodb_lock_wait_timeout = 1");
     const BillQueryResult r = query(BillPage::paid, Channel::alipay);
     run_sql(holder.get(), "ROLLBACK");
@@ -787,8 +786,8 @@ TEST_F(BillQueryDb, a_fee_pass_meeting_rows_another_transaction_holds_is_rolled_
     add_many_payments(3);
     DbConnectionOwner holder = connect_payments_db();
     run_sql(holder.get(), "START TRANSACTION");
-    run_sql(holder.get(),
-            "SELECT * FROM qtx_shop_paylog WHERE Shoppayid = '" + order("2") + "' FOR UPDATE");
+    run_sql(holder.get(), "SELECT * FROM qtx_shop_paylog WHERE Shoppayid = '" + order("2") +
+                              "' FOR UPDATE");
     run_sql(db_.get(), "SET SESSION innodb_lock_wait_timeout = 1");
     for (const char* staff : {"全部员工", "张三 0001"}) {
         SCOPED_TRACE(staff);
@@ -828,8 +827,7 @@ TEST_F(BillQueryDb, a_refused_fee_update_rolls_the_pass_back_and_names_its_order
     }();
     const auto refused_at =
         std::find(in_order.begin(), in_order.end(), r.refused_fees.first_order) - in_order.begin();
-    const auto huge_at =
-        std::find(in_order.begin(), in_order.end(), order("1000")) - in_order.begin();
+    const auto huge_at = std::find(in_order.begin(), in_order.end(), order("1000")) - in_order.begin();
     EXPECT_LE(refused_at, huge_at);
     EXPECT_LT(huge_at, refused_at + static_cast<long>(r.refused_fees.orders));
 }
