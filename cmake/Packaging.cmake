@@ -21,8 +21,9 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://www.xinghe.cn/")
 # at run time does not show there: the Qt platform plugin for X11 and
 # Wayland, and a font with Chinese glyphs.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# adduser: the package's script makes the program's group.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "qt6-qpa-plugins, fonts-wqy-microhei | fonts-noto-cjk, hicolor-icon-theme")
+    "qt6-qpa-plugins, fonts-wqy-microhei | fonts-noto-cjk, hicolor-icon-theme, adduser")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS OFF)
 
@@ -30,7 +31,13 @@ set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS OFF)
 # and only a purge removes it.
 set(xinghe_conffiles ${CMAKE_CURRENT_BINARY_DIR}/debian/conffiles)
 file(WRITE ${xinghe_conffiles} "${CMAKE_INSTALL_FULL_SYSCONFDIR}/xinghe/deploy.ini\n")
-set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${xinghe_conffiles})
+# It may hold the database passwords: readable by root and the program's
+# group only (share/linux/debian/postinst.in).
+set(XINGHE_GROUP xinghe)
+set(XINGHE_DEPLOY_INI ${CMAKE_INSTALL_FULL_SYSCONFDIR}/xinghe/deploy.ini)
+configure_file(${PROJECT_SOURCE_DIR}/share/linux/debian/postinst.in
+    ${CMAKE_CURRENT_BINARY_DIR}/debian/postinst @ONLY)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${xinghe_conffiles} ${CMAKE_CURRENT_BINARY_DIR}/debian/postinst)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 
 # Debian's changelog, compressed as policy asks (no name or time in the

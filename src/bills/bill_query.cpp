@@ -263,6 +263,10 @@ std::string fee_rate_text(float rate) {
     return float_text(rate);
 }
 
+std::string fee_rate_statement_text(float rate) {
+    return plain_decimal_text(fee_rate_text(rate));
+}
+
 void add_to_bill_total(std::string& total, std::string_view amount) {
     total = number_text(text_to_number(amount) + text_to_number(total));
 }
@@ -388,7 +392,7 @@ std::optional<std::string> fee_pass_rate(const Session& session, const BillQuery
         return std::nullopt;
     }
     const std::optional<float> rate = fee_rate(session, *query.channel);
-    return rate ? std::optional<std::string>(fee_rate_text(*rate)) : std::nullopt;
+    return rate ? std::optional<std::string>(fee_rate_statement_text(*rate)) : std::nullopt;
 }
 
 // The page's rows from the stored listing; with a fee rate the fee cells

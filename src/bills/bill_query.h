@@ -32,6 +32,9 @@ bool channel_has_fee(Channel channel);
 std::optional<float> fee_rate(const Session& session, Channel channel);
 // The rate as the fee statement writes it (0.0038, 0.006, 0, 5e-005).
 std::string fee_rate_text(float rate);
+// The same rate as the statements paste it: a bare value is a plain
+// decimal, so 5e-005 goes out as 0.00005.
+std::string fee_rate_statement_text(float rate);
 
 using BillRow = std::vector<std::string>;
 

@@ -159,10 +159,10 @@ ReconciliationWindow* open_reconciliation(BillsPage* page) {
     query.end_text = page->end_box()->text().toStdString();
     query.staff_name = staff_name_filter(page->staff_choice()->currentText().toStdString());
     if (const std::optional<float> rate = session().fee_rate_zhifubao) {
-        query.alipay_rate = fee_rate_text(*rate);
+        query.alipay_rate = fee_rate_statement_text(*rate);
     }
     if (const std::optional<float> rate = session().fee_rate_weixin) {
-        query.wechat_rate = fee_rate_text(*rate);
+        query.wechat_rate = fee_rate_statement_text(*rate);
     }
 
     ReconciliationSummary summary;

@@ -2,6 +2,9 @@
 
 #include <string>
 
+#include "core/file_trust.h"
+#include "core/tls_mode.h"
+
 // Where the service runs: read from deploy.ini (section "deploy") in the run
 // directory, else from the system-wide one an installed program comes with,
 // each key overridden by its XINGHE_* environment variable, else the
@@ -17,6 +20,20 @@ struct DeploySettings {
     // The support account the header's support link opens a chat with; no
     // link when empty.
     std::string support_account;
+    // Encryption of the database connections and the CA (PEM file) that
+    // checks the server's certificate; empty: the system's CAs.
+    TlsMode db_tls = TlsMode::preferred;
+    std::string db_tls_ca;
+    // The db_tls text when it names no mode (the program then refuses to
+    // start rather than guess); empty otherwise.
+    std::string db_tls_invalid;
+    // A deploy.ini in the run directory that was not read because another
+    // account could have written it (see file_trust.h); empty otherwise.
+    std::string untrusted_file;
+    FileTrust untrusted_why = FileTrust::trusted;
+    // The system-wide deploy.ini when it is there but this account may not
+    // read it (not in the program's group); empty otherwise.
+    std::string unreadable_file;
     // Whether deploy.ini or the environment named the database and update
     // hosts (otherwise they are the defaults, which no real deployment uses).
     bool db_host_configured = false;

@@ -1,5 +1,6 @@
 #include "core/number_text.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -137,4 +138,58 @@ int text_to_int(std::string_view text) {
         value = std::numeric_limits<int>::max();
     }
     return static_cast<int>(value);
+}
+
+std::string plain_decimal_text(std::string_view number) {
+    std::string_view text = number;
+    const bool negative = !text.empty() && text.front() == '-';
+    if (negative) {
+        text.remove_prefix(1);
+    }
+    std::string digits;
+    long point = -1;  // digits before the point
+    size_t i = 0;
+    for (; i < text.size() && text[i] != 'e' && text[i] != 'E'; ++i) {
+        if (text[i] == '.' && point < 0) {
+            point = static_cast<long>(digits.size());
+        } else if (text[i] >= '0' && text[i] <= '9') {
+            digits += text[i];
+        } else {
+            return {};
+        }
+    }
+    if (digits.empty()) {
+        return {};
+    }
+    if (i == text.size()) {
+        return std::string(number);
+    }
+    std::string_view exponent = text.substr(i + 1);
+    const bool down = !exponent.empty() && exponent.front() == '-';
+    if (!exponent.empty() && (exponent.front() == '-' || exponent.front() == '+')) {
+        exponent.remove_prefix(1);
+    }
+    if (exponent.empty() || exponent.size() > 4 ||
+        exponent.find_first_not_of("0123456789") != std::string_view::npos) {
+        return {};
+    }
+    const long shift = std::stol(std::string(exponent));
+    long at = (point < 0 ? static_cast<long>(digits.size()) : point) + (down ? -shift : shift);
+    if (at <= 0) {
+        digits.insert(0, static_cast<size_t>(1 - at), '0');
+        at = 1;
+    }
+    if (at >= static_cast<long>(digits.size())) {
+        digits.append(static_cast<size_t>(at) - digits.size(), '0');
+    }
+    std::string whole = digits.substr(0, static_cast<size_t>(at));
+    std::string fraction = digits.substr(static_cast<size_t>(at));
+    whole.erase(0, std::min(whole.find_first_not_of('0'), whole.size() - 1));
+    fraction.erase(fraction.find_last_not_of('0') + 1);
+    std::string out = negative ? "-" : "";
+    out += whole;
+    if (!fraction.empty()) {
+        out += "." + fraction;
+    }
+    return out;
 }

@@ -22,3 +22,8 @@ double text_to_number(std::string_view text);
 // The whole number at the start of the text (blanks skipped, sign allowed),
 // held to the 32-bit range; 0 when there is none.
 int text_to_int(std::string_view text);
+
+// The same number as a plain decimal, [-]digits[.digits], without exponent
+// (5e-005 gives 0.00005, 1.5e+06 gives 1500000); a text without exponent
+// comes back as it is. Empty text when it is no number of those forms.
+std::string plain_decimal_text(std::string_view number);

@@ -135,11 +135,16 @@ std::string run_file(std::string_view name) {
 }
 
 std::string updater_path() {
-    std::string beside = run_file("updata");
-    if (file_exists(beside)) {
-        return beside;
+    const RunDirectoryPlaces places = current_run_directory_places();
+    const std::string installed = joined(places.program_folder, XINGHE_INSTALLED_UPDATER_FROM_BIN);
+    const std::string folder = find_run_directory(places);
+    // Any program the user runs may write to the user's own data folder:
+    // an installed program never starts an updater from there.
+    if (folder == joined(places.data_home, kProgramFolderName)) {
+        return installed;
     }
-    return joined(program_folder(), XINGHE_INSTALLED_UPDATER_FROM_BIN);
+    const std::string beside = joined(folder, "updata");
+    return file_exists(beside) ? beside : installed;
 }
 
 bool file_exists(const std::string& path) {

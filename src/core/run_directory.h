@@ -37,8 +37,10 @@ std::string find_run_directory(const RunDirectoryPlaces& places);
 // an old one. The program calls it once, before anything reads a run file.
 std::string prepare_run_directory(const RunDirectoryPlaces& places);
 
-// The updater the version check hands over to: updata in the run directory,
-// else the one the package installs.
+// The updater the version check hands over to: updata in the run directory
+// of a portable copy or of XINGHE_RUN_DIR when it is there, else the one the
+// package installs (always for an installed program). Whether it may be
+// started is file_trust's to say.
 std::string updater_path();
 
 // The folder name of the program's files under $XDG_DATA_HOME,

@@ -1,5 +1,7 @@
 // Opening, reopening, closing and stopping connections.
+#include <errmsg.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <mutex>
 
@@ -17,8 +19,79 @@ std::once_flag library_once;
 // answer either.
 constexpr unsigned int kKillTimeoutSeconds = 3;
 
+// The library's own options, as MariaDB's clients set them for --ssl,
+// --ssl-ca and --ssl-verify-server-cert.
+void set_tls_options(MYSQL* mysql, const DbTls& tls) {
+    if (tls.mode == TlsMode::off) {
+        return;
+    }
+    if (!tls.ca_file.empty()) {
+        mysql_options(mysql, MYSQL_OPT_SSL_CA, tls.ca_file.c_str());
+    }
+    // Asks for TLS whenever the server offers it; the library goes on in
+    // clear when it does not (required checks that afterwards).
+    my_bool on = 1;
+    mysql_options(mysql, MYSQL_OPT_SSL_ENFORCE, &on);
+    if (tls.mode == TlsMode::verify) {
+        // Refuses a server without TLS before the account is sent.
+        mysql_options(mysql, MYSQL_OPT_SSL_VERIFY_SERVER_CERT, &on);
+    }
+}
+
+// The library answers every TLS failure with one error number; its text
+// tells them apart.
+DbTlsRefusal tls_refusal_of(MYSQL* mysql, const DbTls& tls) {
+    if (tls.mode == TlsMode::off || mysql_errno(mysql) != CR_SSL_CONNECTION_ERROR) {
+        return DbTlsRefusal::none;
+    }
+    const std::string_view text = mysql_error(mysql);
+    if (text.find("does not support") != std::string_view::npos) {
+        return DbTlsRefusal::no_tls_offered;
+    }
+    if (text.find("Validation of SSL server certificate failed") != std::string_view::npos) {
+        return DbTlsRefusal::host_name_mismatch;
+    }
+    if (tls.mode == TlsMode::verify || !tls.ca_file.empty()) {
+        return DbTlsRefusal::certificate_not_trusted;
+    }
+    return DbTlsRefusal::none;
+}
+
+std::string tls_refusal_reason(DbTlsRefusal refusal) {
+    switch (refusal) {
+        case DbTlsRefusal::none:
+            return {};
+        case DbTlsRefusal::no_tls_offered:
+            return "the server offers no TLS";
+        case DbTlsRefusal::certificate_not_trusted:
+            return "the server's certificate is not trusted";
+        case DbTlsRefusal::host_name_mismatch:
+            return "the server's certificate does not match the host name";
+        case DbTlsRefusal::ca_file_unreadable:
+            return "the CA file cannot be read";
+    }
+    return {};
+}
+
 MYSQL* open_with_timeouts(const DbConnection& target, unsigned int connect_timeout,
-                          unsigned int read_write_timeout) {
+                          unsigned int read_write_timeout, DbTlsRefusal* refusal = nullptr) {
+    DbTlsRefusal refused = DbTlsRefusal::none;
+    auto report_refusal = [&](MYSQL* mysql) {
+        std::string reason = tls_refusal_reason(refused);
+        if (!reason.empty()) {
+            reason += " (db_tls=" + std::string(tls_mode_name(target.tls.mode)) + ")";
+        }
+        report_connect_failure(mysql, target.host, target.port, target.database, reason);
+        if (refusal) {
+            *refusal = refused;
+        }
+    };
+    if (target.tls.mode != TlsMode::off && !target.tls.ca_file.empty() &&
+        ::access(target.tls.ca_file.c_str(), R_OK) != 0) {
+        refused = DbTlsRefusal::ca_file_unreadable;
+        report_refusal(nullptr);
+        return nullptr;
+    }
     std::call_once(library_once, [] { mysql_library_init(0, nullptr, nullptr); });
     MYSQL* mysql = mysql_init(nullptr);
     if (!mysql) {
@@ -35,10 +108,20 @@ MYSQL* open_with_timeouts(const DbConnection& target, unsigned int connect_timeo
     mysql_options(mysql, MYSQL_OPT_CONNECT_TIMEOUT, &connect_timeout);
     mysql_options(mysql, MYSQL_OPT_READ_TIMEOUT, &read_write_timeout);
     mysql_options(mysql, MYSQL_OPT_WRITE_TIMEOUT, &read_write_timeout);
+    set_tls_options(mysql, target.tls);
     if (!mysql_real_connect(mysql, target.host.c_str(), target.user.c_str(),
                             target.password.c_str(), target.database.c_str(),
                             static_cast<unsigned int>(target.port), nullptr, 0)) {
-        report_connect_failure(mysql, target.host, target.port, target.database);
+        refused = tls_refusal_of(mysql, target.tls);
+        report_refusal(mysql);
+        mysql_close(mysql);
+        return nullptr;
+    }
+    if (target.tls.mode == TlsMode::required && !mysql_get_ssl_cipher(mysql)) {
+        // Closed before the first statement: nothing but the handshake went
+        // out in clear.
+        refused = DbTlsRefusal::no_tls_offered;
+        report_refusal(nullptr);
         mysql_close(mysql);
         return nullptr;
     }
@@ -53,6 +136,7 @@ struct KillTarget {
     std::string password;
     std::string database;
     int port = 0;
+    DbTls tls;
     unsigned long thread_id = 0;
 };
 
@@ -63,6 +147,7 @@ void send_kill(const KillTarget& target) {
     account.password = target.password;
     account.database = target.database;
     account.port = target.port;
+    account.tls = target.tls;
     MYSQL* killer = open_with_timeouts(account, kKillTimeoutSeconds, kKillTimeoutSeconds);
     if (!killer) {
         return;
@@ -74,8 +159,9 @@ void send_kill(const KillTarget& target) {
 
 }  // namespace
 
-MYSQL* open_mysql(const DbConnection& target) {
-    return open_with_timeouts(target, kDbConnectTimeoutSeconds, kDbReadWriteTimeoutSeconds);
+MYSQL* open_mysql(const DbConnection& target, DbTlsRefusal* refusal) {
+    return open_with_timeouts(target, kDbConnectTimeoutSeconds, kDbReadWriteTimeoutSeconds,
+                              refusal);
 }
 
 void adopt_mysql(DbConnection& connection, MYSQL* mysql) {
@@ -84,6 +170,7 @@ void adopt_mysql(DbConnection& connection, MYSQL* mysql) {
     connection.result_pending = false;
     connection.thread_id = mysql ? mysql_thread_id(mysql) : 0;
     connection.socket = mysql ? static_cast<int>(mysql_get_socket(mysql)) : -1;
+    connection.encrypted = mysql && mysql_get_ssl_cipher(mysql) != nullptr;
 }
 
 void drop_mysql(DbConnection& connection) {
@@ -95,6 +182,7 @@ void drop_mysql(DbConnection& connection) {
     connection.result_pending = false;
     connection.thread_id = 0;
     connection.socket = -1;
+    connection.encrypted = false;
 }
 
 bool connection_lost(unsigned int error) {
@@ -107,6 +195,9 @@ bool connection_lost(unsigned int error) {
         case 4031:  // ER_CLIENT_INTERACTION_TIMEOUT (MySQL 8)
         case 2002:  // CR_CONNECTION_ERROR
         case 2003:  // CR_CONN_HOST_ERROR
+        // On an encrypted session a connection the server closed or a
+        // socket db_cancel shut down shows as a TLS read or write failure.
+        case 2026:  // CR_SSL_CONNECTION_ERROR
             return true;
         default:
             return false;
@@ -134,19 +225,33 @@ using namespace db_detail;
 
 DbConnection* db_connect(const std::string& host, const std::string& user,
                          const std::string& password, const std::string& database, int port) {
+    return db_connect(host, user, password, database, port, DbTls{});
+}
+
+DbConnection* db_connect(const std::string& host, const std::string& user,
+                         const std::string& password, const std::string& database, int port,
+                         const DbTls& tls, DbTlsRefusal* refusal) {
+    if (refusal) {
+        *refusal = DbTlsRefusal::none;
+    }
     auto* connection = new DbConnection;
     connection->host = host;
     connection->user = user;
     connection->password = password;
     connection->database = database;
     connection->port = port;
-    MYSQL* mysql = open_mysql(*connection);
+    connection->tls = tls;
+    MYSQL* mysql = open_mysql(*connection, refusal);
     if (!mysql) {
         delete connection;
         return nullptr;
     }
     adopt_mysql(*connection, mysql);
     return connection;
+}
+
+bool db_encrypted(DbConnection* connection) {
+    return connection && connection->encrypted;
 }
 
 void db_close(DbConnection* connection) {
@@ -186,6 +291,7 @@ void db_cancel(DbConnection* connection) {
     target.password = connection->password;
     target.database = connection->database;
     target.port = connection->port;
+    target.tls = connection->tls;
     start_detached_thread(0, [target] { send_kill(target); });
 }
 

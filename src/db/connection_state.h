@@ -36,9 +36,13 @@ struct DbConnection {
     std::string password;
     std::string database;
     int port = 0;
+    DbTls tls;
     // The server's id of the current session, the target of "KILL QUERY".
     std::atomic<unsigned long> thread_id{0};
     std::atomic<bool> cancel_requested{false};
+    // Whether the current session is encrypted; read without waiting for
+    // a statement in progress.
+    std::atomic<bool> encrypted{false};
     // The socket of the current session, for db_cancel to shut down from
     // another thread; -1 while there is none. Changed and used under
     // socket_mutex only, so that a cancel never shuts a reused descriptor.
@@ -63,8 +67,10 @@ namespace db_detail {
 
 // Opening and reopening (connection.cpp).
 
-// A new client session on the connection's server and account, in GBK.
-MYSQL* open_mysql(const DbConnection& target);
+// A new client session on the connection's server and account, in GBK,
+// encrypted as the connection asks; refusal (when given) says why one was
+// refused for its encryption.
+MYSQL* open_mysql(const DbConnection& target, DbTlsRefusal* refusal = nullptr);
 // Takes mysql as the connection's session (socket, thread id).
 void adopt_mysql(DbConnection& connection, MYSQL* mysql);
 // Closes the connection's session; the next statement opens a new one.

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/tls_mode.h"
 #include "db/statement.h"
 
 // The client's thin layer over the MySQL client library. Every operation
@@ -29,6 +30,34 @@ struct RecordSet;
 DbConnection* db_connect(const std::string& host, const std::string& user,
                          const std::string& password, const std::string& database, int port);
 void db_close(DbConnection* connection);
+
+// How a connection is encrypted: deploy.ini's db_tls and db_tls_ca. The CA,
+// when given, checks the server's certificate chain in every mode but off
+// (as --ssl-ca does for MariaDB's own clients); verify also checks the host
+// name, against the system's CAs when none is given.
+struct DbTls {
+    TlsMode mode = TlsMode::preferred;
+    std::string ca_file;
+};
+
+// Why a connect was refused for its encryption.
+enum class DbTlsRefusal {
+    none,                     // not refused for its encryption
+    no_tls_offered,           // required or verify, and the server offers no TLS
+    certificate_not_trusted,  // the certificate is not signed by the CA
+    host_name_mismatch,       // verify: the certificate is made out to another name
+    ca_file_unreadable,       // db_tls_ca names a file that cannot be read
+};
+
+// db_connect with the given encryption; refusal (when given) says why a
+// connect that failed was refused for it. Every later reconnect of the
+// connection keeps the encryption.
+DbConnection* db_connect(const std::string& host, const std::string& user,
+                         const std::string& password, const std::string& database, int port,
+                         const DbTls& tls, DbTlsRefusal* refusal = nullptr);
+
+// Whether the connection's current session is encrypted.
+bool db_encrypted(DbConnection* connection);
 
 inline constexpr unsigned kDbConnectTimeoutSeconds = 10;
 inline constexpr unsigned kDbReadWriteTimeoutSeconds = 120;

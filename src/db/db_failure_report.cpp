@@ -19,15 +19,23 @@ std::string error_of(MYSQL* mysql, bool with_text) {
 }  // namespace
 
 void report_connect_failure(MYSQL* mysql, const std::string& host, int port,
-                            const std::string& database) {
-    report_failure(FailureArea::database, "connect to " + host + ":" + std::to_string(port) +
-                                              " database " + database +
-                                              " failed: " + error_of(mysql, true));
+                            const std::string& database, const std::string& tls_reason) {
+    std::string line = "connect to " + host + ":" + std::to_string(port) + " database " + database;
+    if (!tls_reason.empty()) {
+        line += " refused: " + tls_reason;
+        if (mysql) {
+            line += ": " + error_of(mysql, true);
+        }
+    } else {
+        line += " failed: " + (mysql ? error_of(mysql, true) : std::string("no session"));
+    }
+    report_failure(FailureArea::database, line);
 }
 
 void report_statement_failure(MYSQL* mysql, std::string_view wire) {
     const unsigned int error = mysql_errno(mysql);
-    if (error == CR_SERVER_GONE_ERROR || error == CR_SERVER_LOST) {
+    if (error == CR_SERVER_GONE_ERROR || error == CR_SERVER_LOST ||
+        error == CR_SSL_CONNECTION_ERROR) {
         report_failure(FailureArea::database, "connection lost: " + error_of(mysql, true));
         return;
     }

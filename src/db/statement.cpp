@@ -3,11 +3,26 @@
 #include <algorithm>
 
 bool is_bare_number(std::string_view text) {
-    // Without letters other than the exponent's, blanks or quotes, no
-    // identifier, comment or second operand can form.
-    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
-        return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E';
-    });
+    // One literal and nothing the server could read as arithmetic on it:
+    // "12-3" would be 9, "1e1" 10.
+    auto digits = [&text] {
+        const size_t n = std::min(text.find_first_not_of("0123456789"), text.size());
+        text.remove_prefix(n);
+        return n > 0;
+    };
+    if (!text.empty() && text.front() == '-') {
+        text.remove_prefix(1);
+    }
+    if (!digits()) {
+        return false;
+    }
+    if (!text.empty() && text.front() == '.') {
+        text.remove_prefix(1);
+        if (!digits()) {
+            return false;
+        }
+    }
+    return text.empty();
 }
 
 void Statement::add(Kind kind, std::string_view text) {

@@ -16,8 +16,8 @@ struct Quoted {
     std::string_view text;
 };
 // A number pasted bare (the seconds texts, a fee rate, a mall account id).
-// Only the characters a number is written with may go in: anything else
-// makes the statement one that is never sent.
+// Only a plain decimal may go in: anything else makes the statement one
+// that is never sent.
 struct Bare {
     std::string_view number;
 };
@@ -29,8 +29,9 @@ inline Bare bare_value(std::string_view number) {
     return Bare{number};
 }
 
-// Whether a text may be pasted bare: digits with a sign, a point or an
-// exponent (-590114880, 0000-12345, 0.0038, 5e-005), nothing else.
+// Whether a text may be pasted bare: a plain decimal, [-]digits[.digits]
+// (1765209600, -590114880, 0.0038). Nothing the server would compute on,
+// as "12-3" or "1e1", passes.
 bool is_bare_number(std::string_view text);
 
 class Statement {

@@ -133,7 +133,7 @@ void LoginWindow::build() {
 void LoginWindow::start_up() {
     // Before anything else: without its servers the program would hand over
     // to the updater at every start without a word.
-    const std::string missing = unconfigured_deployment_message(deploy_settings(), run_directory());
+    const std::string missing = deployment_refusal_message(deploy_settings(), run_directory());
     if (!missing.empty()) {
         prompts().message(this, QString::fromStdString(missing), QStringLiteral("错误"),
                           QMessageBox::Warning);
@@ -153,17 +153,32 @@ void LoginWindow::start_up() {
     // On a worker: a server that does not answer must not freeze the window.
     Session opened = session();
     bool connected = false;
+    DbTlsRefusal refusal = DbTlsRefusal::none;
     run_busy_work(this, QStringLiteral("正在连接服务器..."),
-                  [&] { connected = connect_payments_db(opened, deploy_settings()); });
+                  [&] { connected = connect_payments_db(opened, deploy_settings(), &refusal); });
     session().payments_db = opened.payments_db;
     if (!connected) {
-        prompts().message(this, QStringLiteral("服务器连接异常！"), QStringLiteral("错误"),
-                          QMessageBox::Warning);
+        const std::string why = tls_refusal_message(refusal, deploy_settings());
+        prompts().message(
+            this, why.empty() ? QStringLiteral("服务器连接异常！") : QString::fromStdString(why),
+            QStringLiteral("错误"), QMessageBox::Warning);
+    } else if (!db_encrypted(opened.payments_db.get())) {
+        show_unencrypted_channel();
     }
 
-    run_version_check();
+    run_version_check([this](const std::string& message) {
+        prompts().message(this, QString::fromStdString(message), QStringLiteral("错误"),
+                          QMessageBox::Warning);
+    });
 
     user_->setFocus();
+}
+
+void LoginWindow::show_unencrypted_channel() {
+    if (auto* channel = findChild<QLabel*>(QStringLiteral("透明标签2"))) {
+        channel->setText(QStringLiteral("程序版本号：V%1\n\n数据库连接未加密！")
+                             .arg(QStringLiteral(XINGHE_VERSION)));
+    }
 }
 
 void LoginWindow::show_remember_look(bool on) {
@@ -193,12 +208,14 @@ void LoginWindow::try_sign_in() {
     // shop, a new connection) is taken over afterwards on this thread.
     Session attempt = session();
     SignInOutcome outcome = SignInOutcome::ServerUnreachable;
+    DbTlsRefusal refusal = DbTlsRefusal::none;
     run_busy_work(this, QStringLiteral("正在登录..."),
-                  [&] { outcome = sign_in(attempt, deploy_settings(), user, password); });
+                  [&] { outcome = sign_in(attempt, deploy_settings(), user, password, &refusal); });
     session() = attempt;
     if (outcome != SignInOutcome::Success) {
         signing_in_ = false;
-        MessageWindow::show_text(sign_in_text(outcome));
+        const std::string why = tls_refusal_message(refusal, deploy_settings());
+        MessageWindow::show_text(why.empty() ? sign_in_text(outcome) : QString::fromStdString(why));
         return;
     }
     if (remembering_ && !remember_credentials(user, password)) {

@@ -27,6 +27,9 @@ private:
     void try_sign_in();
     void toggle_remember_clicked();
     void show_remember_look(bool on);
+    // The channel line under the version says so when the server was
+    // reached in clear.
+    void show_unencrypted_channel();
     void user_focus_changed(bool focused);
     void passwd_focus_changed(bool focused);
 

@@ -8,8 +8,34 @@
 #include "db/schema.h"
 #include "login/login_statements.h"
 
-bool connect_payments_db(Session& session, const DeploySettings& settings) {
-    session.payments_db = open_payments_db(settings);
+std::string tls_refusal_message(DbTlsRefusal refusal, const DeploySettings& settings) {
+    switch (refusal) {
+        case DbTlsRefusal::none:
+            return {};
+        case DbTlsRefusal::no_tls_offered:
+            return "数据库服务器没有提供加密连接（TLS），按部署设置 db_tls=" +
+                   std::string(tls_mode_name(settings.db_tls)) +
+                   "，程序不以明文连接。请联系服务器管理员为数据库开启 TLS。";
+        case DbTlsRefusal::certificate_not_trusted:
+            return std::string("数据库服务器的证书不受信任：它不是由") +
+                   (settings.db_tls_ca.empty() ? "本机信任的证书颁发机构"
+                                               : "部署设置 db_tls_ca 指定的证书颁发机构") +
+                   "签发的，程序已拒绝连接。请联系管理员核对服务器的证书和 deploy.ini 中的 "
+                   "db_tls_ca。";
+        case DbTlsRefusal::host_name_mismatch:
+            return "数据库服务器的证书与主机名 " + settings.db_host +
+                   " 不符，程序已拒绝连接。请联系管理员把 deploy.ini 中的 db_host "
+                   "改为证书上的名称，或为服务器换上写有这个名称的证书。";
+        case DbTlsRefusal::ca_file_unreadable:
+            return "无法读取证书颁发机构文件 " + settings.db_tls_ca +
+                   "（deploy.ini 中的 db_tls_ca），程序没有连接数据库。请联系管理员检查这个文件。";
+    }
+    return {};
+}
+
+bool connect_payments_db(Session& session, const DeploySettings& settings,
+                         DbTlsRefusal* tls_refusal) {
+    session.payments_db = open_payments_db(settings, tls_refusal);
     if (!session.payments_db) {
         return false;
     }
@@ -18,7 +44,7 @@ bool connect_payments_db(Session& session, const DeploySettings& settings) {
 }
 
 SignInOutcome sign_in(Session& session, const DeploySettings& settings, const std::string& user,
-                      const std::string& password) {
+                      const std::string& password, DbTlsRefusal* tls_refusal) {
     if (user.empty()) {
         return SignInOutcome::MissingUser;
     }
@@ -27,7 +53,7 @@ SignInOutcome sign_in(Session& session, const DeploySettings& settings, const st
     }
     // Without a connection every attempt would read as wrong credentials and
     // only a restart would help: try the server again first.
-    if (!session.payments_db && !connect_payments_db(session, settings)) {
+    if (!session.payments_db && !connect_payments_db(session, settings, tls_refusal)) {
         return SignInOutcome::ServerUnreachable;
     }
     namespace member = schema::shop_member;

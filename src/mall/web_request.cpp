@@ -149,6 +149,9 @@ size_t collect_header(char* data, size_t size, size_t count, void* user) {
     if (starts_with(line, "HTTP/")) {
         headers->clear();
     }
+    if (line.size() > kMaxWebHeaderBytes - std::min(kMaxWebHeaderBytes, headers->size())) {
+        return 0;  // ends the transfer: a reply cut short, never a whole one
+    }
     headers->append(line);
     return size * count;
 }

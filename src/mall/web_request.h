@@ -55,6 +55,10 @@ struct WebLimits {
     const std::atomic<bool>* stop = nullptr;
 };
 
+// The header block of one response is read up to this many bytes; a longer
+// one ends the request as broken off.
+inline constexpr size_t kMaxWebHeaderBytes = size_t{256} << 10;
+
 // How a request ended, for a caller that must not take a missing or partial
 // answer for an answer.
 enum class WebEnd {

@@ -1,5 +1,6 @@
 #include "update/http_client.h"
 
+#include <algorithm>
 #include <climits>
 #include <map>
 #include <mutex>
@@ -32,14 +33,30 @@ namespace {
 std::mutex registry_mutex;
 std::unordered_map<const void*, std::weak_ptr<void>> registry;
 
-size_t collect(char* data, size_t size, size_t count, void* user) {
-    size_t n = size * count;
+// Taking fewer bytes than offered makes libcurl end the transfer with a
+// write error. A reply beyond its bound is dropped whole, so it reads as no
+// reply rather than as the start of one.
+size_t collect_up_to(char* data, size_t size, size_t count, MemBuffer* buffer, size_t limit) {
+    const size_t n = size * count;
+    if (n > limit - std::min(limit, buffer->length())) {
+        buffer->clear();
+        return 0;
+    }
     try {
-        static_cast<MemBuffer*>(user)->append(std::string_view(data, n));
+        buffer->append(std::string_view(data, n));
     } catch (const std::bad_alloc&) {
-        return 0;  // libcurl ends the transfer with a write error
+        buffer->clear();
+        return 0;
     }
     return n;
+}
+
+size_t collect_body(char* data, size_t size, size_t count, void* user) {
+    return collect_up_to(data, size, count, static_cast<MemBuffer*>(user), kMaxHttpBodyBytes);
+}
+
+size_t collect_header(char* data, size_t size, size_t count, void* user) {
+    return collect_up_to(data, size, count, static_cast<MemBuffer*>(user), kMaxHttpHeaderBytes);
 }
 
 size_t feed(char* out, size_t size, size_t count, void* user) {
@@ -104,9 +121,9 @@ void HttpClient::install_callbacks() {
     if (transfer_->no_signals) {
         curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
     }
-    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &collect);
+    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &collect_body);
     curl_easy_setopt(h, CURLOPT_WRITEDATA, static_cast<void*>(&transfer_->body));
-    curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &collect);
+    curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &collect_header);
     curl_easy_setopt(h, CURLOPT_HEADERDATA, static_cast<void*>(&transfer_->header));
     curl_easy_setopt(h, CURLOPT_READFUNCTION, &feed);
     curl_easy_setopt(h, CURLOPT_READDATA, static_cast<void*>(&transfer_->upload));

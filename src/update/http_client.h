@@ -10,6 +10,13 @@
 
 #include "update/mem_buffer.h"
 
+// Bounds of what a transfer collects: the replies the client reads (the
+// published version) are small, and a server must not be able to fill the
+// memory. A body or header block beyond its bound ends the transfer with a
+// write error and leaves its buffer empty.
+inline constexpr size_t kMaxHttpBodyBytes = size_t{4} << 20;
+inline constexpr size_t kMaxHttpHeaderBytes = size_t{256} << 10;
+
 // Owner of an easy handle that no HttpClient holds (see duplicate()).
 struct CurlEasyDeleter {
     void operator()(CURL* handle) const { curl_easy_cleanup(handle); }

@@ -7,6 +7,8 @@
 #include <cstdlib>
 
 #include "core/deploy_settings.h"
+#include "core/failure_log.h"
+#include "core/file_trust.h"
 #include "core/program.h"
 #include "core/run_directory.h"
 #include "core/settings_file.h"
@@ -66,22 +68,33 @@ bool start_updater(const std::string& path) {
 
 namespace {
 
-[[noreturn]] void hand_over_to_updater() {
-    start_updater(updater_path());  // a missing updater ends the program all the same
+[[noreturn]] void hand_over_to_updater(const UpdaterRefusal& refuse) {
+    const std::string path = updater_path();
+    const FileTrust trust = file_trust(path);
+    if (trust != FileTrust::trusted && trust != FileTrust::missing) {
+        report_failure(FailureArea::file, "the updater " + path +
+                                              " was not started: another account could have "
+                                              "written it or its folder");
+        if (refuse) {
+            refuse(untrusted_file_message("更新程序", path, trust));
+        }
+        end_program();
+    }
+    start_updater(path);  // a missing updater ends the program all the same
     end_program();
 }
 
 }  // namespace
 
-void run_version_check() {
+void run_version_check(const UpdaterRefusal& refuse) {
     const std::string version_file = run_file("version.json");
     if (!file_exists(version_file)) {
-        hand_over_to_updater();
+        hand_over_to_updater(refuse);
     }
     std::string published =
         fetch_published_version(published_version_url(deploy_settings().update_host));
     std::string installed = read_setting(version_file, "system", "version");
     if (updater_must_run(installed, published)) {
-        hand_over_to_updater();
+        hand_over_to_updater(refuse);
     }
 }

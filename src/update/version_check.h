@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -30,5 +31,8 @@ bool start_updater(const std::string& path);
 
 // Returns when the installed version is the published one; otherwise starts
 // the updater and ends the program with exit code 0 (the exit clean-up
-// registered with atexit runs).
-void run_version_check();
+// registered with atexit runs). An updater that another account could have
+// written (file_trust) is not started: refuse is given the message that
+// names it, and the program ends all the same.
+using UpdaterRefusal = std::function<void(const std::string& message)>;
+void run_version_check(const UpdaterRefusal& refuse = {});

@@ -706,9 +706,8 @@ TEST_F(BillQueryDb, payment_pages_without_a_channel_send_nothing) {
 
 TEST_F(BillQueryDb, only_seconds_texts_are_pasted_as_time_bounds) {
     add_payment({"a", "支付宝", "1.00"});
-    // What the seconds conversion writes: digits, or a time before 1970
-    // padded in front with zeros.
-    for (const char* start : {"1772812800", "0000-12345", "-590114880"}) {
+    // What the seconds conversion writes for times from 1970 on.
+    for (const char* start : {"1772812800", "-590114880"}) {
         StatementLog log;
         BillQuery q;
         q.page = BillPage::failed;
@@ -718,7 +717,10 @@ TEST_F(BillQueryDb, only_seconds_texts_are_pasted_as_time_bounds) {
         run_bill_query(session_, q);
         EXPECT_EQ(log.sent.size(), 1u) << start;
     }
-    for (const char* start : {"", "0 or 1=1", "1--", "--1", "1-", "1 ", "1e9", "1-2-3", "x-1"}) {
+    // A time before 1970 is written padded in front with zeros, which the
+    // server would read as a subtraction: never sent.
+    for (const char* start :
+         {"", "0 or 1=1", "1--", "--1", "1-", "1 ", "1e9", "1-2-3", "x-1", "0000-12345"}) {
         for (BillPage page : {BillPage::paid, BillPage::failed}) {
             StatementLog log;
             BillQuery q;

@@ -6,6 +6,7 @@
 #include <random>
 
 #include "core/session.h"
+#include "db/statement.h"
 #include "staff/staff_choice.h"
 
 namespace {
@@ -125,6 +126,19 @@ TEST(FeeRateText, writes_the_rounded_float_with_at_most_six_digits) {
     };
     for (const auto& [rate, text] : cases) {
         EXPECT_EQ(fee_rate_text(rate), text);
+    }
+}
+
+TEST(FeeRateText, statements_paste_every_rate_as_a_plain_decimal) {
+    const std::pair<float, const char*> cases[] = {
+        {0.0038f, "0.0038"},
+        {0.0f, "0"},
+        {5e-5f, "0.00005"},
+        {1.5e-5f, "0.000015"},
+    };
+    for (const auto& [rate, text] : cases) {
+        EXPECT_EQ(fee_rate_statement_text(rate), text);
+        EXPECT_TRUE(is_bare_number(fee_rate_statement_text(rate))) << text;
     }
 }
 

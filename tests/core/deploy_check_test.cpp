@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "core/deploy_settings.h"
+#include "core/failure_log.h"
 #include "core/run_directory.h"
 #include "support/deploy_environment.h"
 
@@ -57,6 +58,83 @@ TEST_F(DeployCheck, names_the_hosts_neither_deploy_ini_nor_the_environment_gives
             }
         }
     }
+}
+
+TEST_F(DeployCheck, db_tls_names_one_of_four_modes_or_the_start_up_refuses) {
+    struct Case {
+        const char* in_file;  // nullptr: not in deploy.ini
+        const char* variable;
+        TlsMode mode;
+        bool refused;
+    };
+    const Case cases[] = {
+        {nullptr, nullptr, TlsMode::preferred, false},
+        {"off", nullptr, TlsMode::off, false},
+        {" Verify ", nullptr, TlsMode::verify, false},
+        {"required", nullptr, TlsMode::required, false},
+        {"verify", "off", TlsMode::off, false},
+        // A typo never weakens the connection: refused, and verify meanwhile.
+        {"yes", nullptr, TlsMode::verify, true},
+        {"preferred", "ssl", TlsMode::verify, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.in_file ? c.in_file : "-") + " / " +
+                     (c.variable ? c.variable : "-"));
+        write_deploy_ini(
+            std::string("[deploy]\ndb_host=10.0.0.5\nupdate_host=10.0.0.6\ndb_tls_ca=/ca.pem\n") +
+            (c.in_file ? std::string("db_tls=") + c.in_file + "\n" : ""));
+        if (c.variable) {
+            setenv("XINGHE_DB_TLS", c.variable, 1);
+        } else {
+            unsetenv("XINGHE_DB_TLS");
+        }
+        const DeploySettings settings = load_deploy_settings();
+        EXPECT_EQ(settings.db_tls, c.mode);
+        EXPECT_EQ(settings.db_tls_ca, "/ca.pem");
+        const std::string message = deployment_refusal_message(settings, run_directory());
+        EXPECT_EQ(message.empty(), !c.refused) << message;
+        if (c.refused) {
+            EXPECT_NE(message.find("db_tls"), std::string::npos) << message;
+            EXPECT_NE(message.find("off、preferred、required 或 verify"), std::string::npos);
+        }
+    }
+}
+
+std::vector<std::string> file_reports;
+
+TEST_F(DeployCheck, a_password_in_a_file_every_account_can_read_is_reported_once) {
+    set_failure_sink(
+        [](FailureArea, const std::string& message) { file_reports.push_back(message); });
+    write_deploy_ini(
+        "[deploy]\ndb_host=10.0.0.5\nupdate_host=10.0.0.6\npayments_db_password=pw9\n");
+    const std::filesystem::path file = dir_ / "deploy.ini";
+    struct Step {
+        std::filesystem::perms mode;
+        size_t reports_after;
+    };
+    for (const Step step :
+         {Step{std::filesystem::perms(0600), 0}, Step{std::filesystem::perms(0640), 0},
+          Step{std::filesystem::perms(0644), 1}, Step{std::filesystem::perms(0644), 1}}) {
+        std::filesystem::permissions(file, step.mode);
+        load_deploy_settings();
+        EXPECT_EQ(file_reports.size(), step.reports_after);
+    }
+    set_failure_sink(nullptr);
+    ASSERT_EQ(file_reports.size(), 1u);
+    EXPECT_NE(file_reports[0].find(file.string()), std::string::npos) << file_reports[0];
+    EXPECT_EQ(file_reports[0].find("pw9"), std::string::npos);
+}
+
+TEST_F(DeployCheck, a_deploy_ini_another_account_could_write_is_not_read) {
+    write_deploy_ini("[deploy]\ndb_host=10.0.0.5\nupdate_host=10.0.0.6\n");
+    std::filesystem::permissions(dir_ / "deploy.ini", std::filesystem::perms(0664));
+    const DeploySettings settings = load_deploy_settings();
+    EXPECT_EQ(settings.untrusted_file, (dir_ / "deploy.ini").string());
+    EXPECT_FALSE(settings.db_host_configured);
+    const std::string message = deployment_refusal_message(settings, run_directory());
+    EXPECT_NE(message.find((dir_ / "deploy.ini").string() + " 不可信任：其他账户也可以修改它"),
+              std::string::npos)
+        << message;
 }
 
 }  // namespace

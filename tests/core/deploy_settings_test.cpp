@@ -53,8 +53,9 @@ TEST_F(DeploySettingsTest, the_run_directorys_file_comes_before_the_system_wide_
 TEST_F(DeploySettingsTest, the_installed_system_wide_file_sets_nothing_until_edited) {
     const std::string installed = XINGHE_SHARE_LINUX_DIR "/deploy.ini";
     ASSERT_TRUE(std::filesystem::exists(installed));
-    for (const char* key : {"db_host", "db_port", "payments_db_password", "mall_db_password",
-                            "update_host", "decode_host", "support_phone", "support_account"}) {
+    for (const char* key :
+         {"db_host", "db_port", "payments_db_password", "mall_db_password", "update_host",
+          "decode_host", "support_phone", "support_account", "db_tls", "db_tls_ca"}) {
         EXPECT_EQ(read_setting(installed, "deploy", key), "") << key;
         std::ifstream in(installed);
         std::string line;

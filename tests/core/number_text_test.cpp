@@ -78,3 +78,25 @@ TEST(TextToInt, reads_the_whole_number_at_the_start_within_32_bits) {
 }
 
 }  // namespace
+
+TEST(PlainDecimalText, writes_the_same_number_without_an_exponent) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"5e-005", "0.00005"},
+        {"1.5e-05", "0.000015"},
+        {"1.23457e+006", "1234570"},
+        {"-2.5E+001", "-25"},
+        {"1e0", "1"},
+        {"0.0038", "0.0038"},
+        {"12", "12"},
+        {"1e-001", "0.1"},
+        {"", ""},
+        {"e5", ""},
+        {"1e", ""},
+        {"1e5x", ""},
+        {"12-3", ""},
+        {"0x1F", ""},
+    };
+    for (const auto& [text, plain] : cases) {
+        EXPECT_EQ(plain_decimal_text(text), plain) << text;
+    }
+}

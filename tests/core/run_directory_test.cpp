@@ -114,6 +114,35 @@ TEST_F(RunDirectoryTest, an_existing_users_folder_is_used_as_it_is) {
     EXPECT_EQ(read(fs::path(dir) / "version.json"), kInstalledVersion);
 }
 
+TEST_F(RunDirectoryTest, an_installed_program_starts_only_the_installed_updater) {
+    const std::string dir = prepare_run_directory(places_);
+    write(fs::path(dir) / "updata", "#!/bin/sh\n");
+    const char* previous = getenv("XINGHE_RUN_DIR");
+    const std::string kept = previous ? previous : "";
+    const char* home = getenv("XDG_DATA_HOME");
+    const std::string kept_home = home ? home : "";
+    unsetenv("XINGHE_RUN_DIR");
+    setenv("XDG_DATA_HOME", places_.data_home.c_str(), 1);
+    EXPECT_EQ(updater_path().substr(updater_path().size() - 13), "xinghe/updata");
+    EXPECT_NE(updater_path(), (fs::path(dir) / "updata").string());
+    // A folder of its own named by XINGHE_RUN_DIR: its updater, when it has one.
+    fs::create_directories(root_ / "chosen");
+    setenv("XINGHE_RUN_DIR", (root_ / "chosen").c_str(), 1);
+    EXPECT_EQ(updater_path().substr(updater_path().size() - 13), "xinghe/updata");
+    write(root_ / "chosen/updata", "#!/bin/sh\n");
+    EXPECT_EQ(updater_path(), (root_ / "chosen/updata").string());
+    if (home) {
+        setenv("XDG_DATA_HOME", kept_home.c_str(), 1);
+    } else {
+        unsetenv("XDG_DATA_HOME");
+    }
+    if (previous) {
+        setenv("XINGHE_RUN_DIR", kept.c_str(), 1);
+    } else {
+        unsetenv("XINGHE_RUN_DIR");
+    }
+}
+
 TEST(RunDirectory, run_files_are_found_in_the_folder_the_variable_names) {
     const char* previous = getenv("XINGHE_RUN_DIR");
     const std::string kept = previous ? previous : "";

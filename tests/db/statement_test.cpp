@@ -4,12 +4,38 @@
 
 namespace {
 
-TEST(BareNumber, only_the_forms_a_number_is_written_in_may_go_in_bare) {
+TEST(BareNumber, only_a_plain_decimal_may_go_in_bare) {
     const std::pair<const char*, bool> cases[] = {
-        {"1765209600", true}, {"0631152000", true}, {"-590114880", true}, {"0000-12345", true},
-        {"0.0038", true},     {"5e-005", true},     {"8", true},          {"", false},
-        {"1 OR 1=1", false},  {"1;", false},        {"1/**/", false},     {"abc", false},
-        {"1'", false},        {"１", false},
+        {"1765209600", true},
+        {"0631152000", true},
+        {"-590114880", true},
+        {"0.0038", true},
+        {"1.5", true},
+        {"-7", true},
+        {"8", true},
+        {"0", true},
+        // read by the server as arithmetic: 12-3 is account 9, 1e1 is 10
+        {"12-3", false},
+        {"0000-12345", false},
+        {"1e1", false},
+        {"5e-005", false},
+        {"1+1", false},
+        {"--1", false},
+        {"-", false},
+        {"", false},
+        {" 1", false},
+        {"1 ", false},
+        {"0x1F", false},
+        {"1;", false},
+        {"1.", false},
+        {".5", false},
+        {"1.2.3", false},
+        {"+1", false},
+        {"1 OR 1=1", false},
+        {"1/**/", false},
+        {"abc", false},
+        {"1'", false},
+        {"１", false},
     };
     for (const auto& [text, bare_ok] : cases) {
         EXPECT_EQ(is_bare_number(text), bare_ok) << text;

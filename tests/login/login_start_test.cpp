@@ -11,10 +11,18 @@
 #include <thread>
 
 #include "login_start_probe.h"
+#include "support/platform_skips.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+
+const PlatformSkips kPlatformSkips{
+    {"LoginStart/UntrustedRunFile.is_refused_and_nothing_is_started/deploy_ini_of_another_account",
+     "only root can give a file to another account"},
+    {"LoginStart/UntrustedRunFile.is_refused_and_nothing_is_started/updater_of_another_account",
+     "only root can give a file to another account"},
+};
 
 class LoginStart : public testing::Test {
 protected:
@@ -68,5 +76,75 @@ TEST_F(LoginStart, a_misspelt_update_host_is_named) {
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_FALSE(fs::exists(run_dir_ / "updater_ran"));
 }
+
+enum class Change { none, group_writable, world_writable, other_owner, folder_group_writable };
+
+struct UntrustedCase {
+    const char* name;
+    const char* file;  // in the run directory
+    Change change;
+};
+
+void PrintTo(const UntrustedCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class UntrustedRunFile : public LoginStart, public testing::WithParamInterface<UntrustedCase> {};
+
+// A run directory whose deploy.ini or updater another account could have
+// written: the start-up says which file and ends, and starts nothing. No
+// version.json, so a start-up that went on would hand over to the updater.
+TEST_P(UntrustedRunFile, is_refused_and_nothing_is_started) {
+    const UntrustedCase& c = GetParam();
+    std::ofstream(run_dir_ / "deploy.ini")
+        << "[deploy]\ndb_host=127.0.0.1\nupdate_host=127.0.0.1:9\n";
+    fs::permissions(run_dir_ / "deploy.ini", fs::perms(0644));
+    fs::permissions(run_dir_, fs::perms(0755));
+    const fs::path file = run_dir_ / c.file;
+    switch (c.change) {
+        case Change::none:
+            break;
+        case Change::group_writable:
+            fs::permissions(file, fs::perms::group_write, fs::perm_options::add);
+            break;
+        case Change::world_writable:
+            fs::permissions(file, fs::perms::others_write, fs::perm_options::add);
+            break;
+        case Change::other_owner:
+            if (::geteuid() != 0) {
+                GTEST_SKIP() << "only root can give a file to another account";
+            }
+            ASSERT_EQ(::chown(file.c_str(), 65534, 65534), 0);
+            break;
+        case Change::folder_group_writable:
+            fs::permissions(run_dir_, fs::perms::group_write, fs::perm_options::add);
+            break;
+    }
+    EXPECT_EQ(run_probe(""), 0);
+    const std::string messages = read("messages.txt");
+    // Time enough for an updater that had been started to leave its mark.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    if (c.change == Change::none) {
+        EXPECT_TRUE(fs::exists(run_dir_ / "updater_ran"));
+        EXPECT_EQ(messages.find("不可信任"), std::string::npos) << messages;
+        return;
+    }
+    EXPECT_NE(messages.find(file.string() + " 不可信任"), std::string::npos) << messages;
+    EXPECT_FALSE(fs::exists(run_dir_ / "updater_ran"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LoginStart, UntrustedRunFile,
+    testing::Values(
+        UntrustedCase{"both_trusted_the_updater_runs", "updata", Change::none},
+        UntrustedCase{"group_writable_deploy_ini", "deploy.ini", Change::group_writable},
+        UntrustedCase{"world_writable_deploy_ini", "deploy.ini", Change::world_writable},
+        UntrustedCase{"deploy_ini_of_another_account", "deploy.ini", Change::other_owner},
+        UntrustedCase{"deploy_ini_in_a_group_writable_folder", "deploy.ini",
+                      Change::folder_group_writable},
+        UntrustedCase{"group_writable_updater", "updata", Change::group_writable},
+        UntrustedCase{"world_writable_updater", "updata", Change::world_writable},
+        UntrustedCase{"updater_of_another_account", "updata", Change::other_owner}),
+    [](const testing::TestParamInfo<UntrustedCase>& info) { return info.param.name; });
 
 }  // namespace

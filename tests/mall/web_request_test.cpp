@@ -320,6 +320,11 @@ TEST(WebRequest, how_a_request_ended_and_the_body_bound) {
         {url("/test/bytes?unsized=1&size=" + std::to_string(64 * kMiB)), kMiB, WebEnd::too_large,
          kMiB},
         {url("/test/bytes?size=" + over), 0, WebEnd::complete, kMiB + 1},
+        // A header block beyond its bound is never taken for a whole reply.
+        {url("/test/large-headers?size=" + std::to_string(kMaxWebHeaderBytes + 8192)), 0,
+         WebEnd::broken_off, 0},
+        {url("/test/large-headers?size=" + std::to_string(kMaxWebHeaderBytes - 8192)), 0,
+         WebEnd::complete, 2},
         // Headers came, the body did not in time.
         {url("/test/delay/3000/unserialize.php"), 0, WebEnd::broken_off, kMiB},
         {refused, 0, WebEnd::unanswered, 0},

@@ -41,9 +41,10 @@ protected:
     }
 
     static constexpr const char* kVariables[] = {
-        "XINGHE_DB_HOST",          "XINGHE_DB_PORT",        "XINGHE_PAYMENTS_DB_PASSWORD",
-        "XINGHE_MALL_DB_PASSWORD", "XINGHE_UPDATE_HOST",    "XINGHE_DECODE_HOST",
-        "XINGHE_SUPPORT_PHONE",    "XINGHE_SUPPORT_ACCOUNT"};
+        "XINGHE_DB_HOST",          "XINGHE_DB_PORT",         "XINGHE_PAYMENTS_DB_PASSWORD",
+        "XINGHE_MALL_DB_PASSWORD", "XINGHE_UPDATE_HOST",     "XINGHE_DECODE_HOST",
+        "XINGHE_SUPPORT_PHONE",    "XINGHE_SUPPORT_ACCOUNT", "XINGHE_DB_TLS",
+        "XINGHE_DB_TLS_CA"};
     std::filesystem::path dir_;
     std::vector<std::pair<std::string, std::string>> saved_;
 };

@@ -51,6 +51,27 @@ TEST_F(HttpClientTest, a_body_larger_than_the_first_buffer_is_collected_whole) {
     }
 }
 
+TEST_F(HttpClientTest, a_reply_beyond_its_bound_is_dropped_whole) {
+    const struct {
+        std::string path;
+        bool whole;
+        size_t body;
+    } cases[] = {
+        {"/test/bytes?size=" + std::to_string(kMaxHttpBodyBytes), true, kMaxHttpBodyBytes},
+        {"/test/bytes?size=" + std::to_string(kMaxHttpBodyBytes + 1), false, 0},
+        {"/test/bytes?unsized=1&size=" + std::to_string(kMaxHttpBodyBytes + 1), false, 0},
+        {"/test/large-headers?size=" + std::to_string(kMaxHttpHeaderBytes - 8192), true, 2},
+        {"/test/large-headers?size=" + std::to_string(kMaxHttpHeaderBytes + 8192), false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        ASSERT_TRUE(client_.init());
+        EXPECT_EQ(get(c.path) == CURLE_OK, c.whole);
+        EXPECT_EQ(client_.body_bytes().size(), c.body);
+        EXPECT_LE(client_.header_bytes().size(), kMaxHttpHeaderBytes);
+    }
+}
+
 TEST_F(HttpClientTest, redirects_are_followed_after_init) {
     ASSERT_EQ(get("/test/redirect?to=/app/riraz_version.txt"), CURLE_OK);
     EXPECT_EQ(client_.response_code(), 200);

@@ -20,6 +20,7 @@
 
 #include "core/text_encoding.h"
 #include "test_web.h"
+#include "update/http_client.h"
 #include "version_check_probe.h"
 
 extern char** environ;
@@ -281,6 +282,9 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"an_error_page_reads_as_no_version", kInstalled204, Server::kNoPage, "", true},
         Case{"a_reply_without_version_reads_as_no_version", kInstalled204, Server::kPublished,
              R"({"versions":"2.0.4"})", true},
+        // Beyond the download's bound the reply is not read, whatever it holds.
+        Case{"a_reply_beyond_the_size_bound_reads_as_no_version", kInstalled204, Server::kPublished,
+             R"({"version":"2.0.4"})" + std::string(kMaxHttpBodyBytes, ' '), true},
         Case{"a_missing_version_file_starts_the_updater_without_downloading", std::nullopt,
              Server::kSilent, "", true},
         // The download is given up after its limit and reads as no version,

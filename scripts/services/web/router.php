@@ -98,6 +98,16 @@ case '/test/bytes':
     echo $body;
     return true;
 
+case '/test/large-headers':
+    // ?size=N: header lines of about N bytes in all, then the body "ok".
+    $size = max(0, min((int)($_GET['size'] ?? 0), 8 << 20));
+    $filler = str_repeat('x', 1000);
+    for ($i = 0; $i * 1024 < $size; $i++) {
+        header(sprintf('X-Xinghe-Filler-%05d: %s', $i, $filler));
+    }
+    echo 'ok';
+    return true;
+
 case '/test/redirect':
     // ?to=<path>: a 302 to that path on this server.
     header('Location: ' . ($_GET['to'] ?? '/'), true, 302);
