@@ -166,10 +166,19 @@ void LoginWindow::start_up() {
         show_unencrypted_channel();
     }
 
-    run_version_check([this](const std::string& message) {
-        prompts().message(this, QString::fromStdString(message), QStringLiteral("错误"),
-                          QMessageBox::Warning);
-    });
+    run_version_check(
+        [this](const std::string& message) {
+            prompts().message(this, QString::fromStdString(message), QStringLiteral("错误"),
+                              QMessageBox::Warning);
+        },
+        [this](const std::string& url) {
+            // On a worker: an update server that does not answer must not
+            // freeze the window either.
+            std::string published;
+            run_busy_work(this, QStringLiteral("正在检查版本..."),
+                          [&] { published = fetch_published_version(url); });
+            return published;
+        });
 
     user_->setFocus();
 }

@@ -86,13 +86,12 @@ namespace {
 
 }  // namespace
 
-void run_version_check(const UpdaterRefusal& refuse) {
+void run_version_check(const UpdaterRefusal& refuse, const VersionFetch& fetch) {
     const std::string version_file = run_file("version.json");
     if (!file_exists(version_file)) {
         hand_over_to_updater(refuse);
     }
-    std::string published =
-        fetch_published_version(published_version_url(deploy_settings().update_host));
+    std::string published = fetch(published_version_url(deploy_settings().update_host));
     std::string installed = read_setting(version_file, "system", "version");
     if (updater_must_run(installed, published)) {
         hand_over_to_updater(refuse);

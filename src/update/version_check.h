@@ -35,4 +35,8 @@ bool start_updater(const std::string& path);
 // written (file_trust) is not started: refuse is given the message that
 // names it, and the program ends all the same.
 using UpdaterRefusal = std::function<void(const std::string& message)>;
-void run_version_check(const UpdaterRefusal& refuse = {});
+// How the published version is fetched from its URL: a window runs the
+// download on a worker behind its wait, never on its own thread.
+using VersionFetch = std::function<std::string(const std::string& url)>;
+void run_version_check(const UpdaterRefusal& refuse = {},
+                       const VersionFetch& fetch = fetch_published_version);

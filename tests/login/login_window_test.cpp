@@ -4,17 +4,21 @@
 #include <stdlib.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QTest>
+#include <QTimer>
 
+#include "../update/test_web.h"
 #include "chrome/picture_button.h"
 #include "core/credentials.h"
 #include "core/deploy_settings.h"
 #include "core/program.h"
+#include "core/run_directory.h"
 #include "core/session.h"
 #include "core/settings_file.h"
 #include "core/task_pool.h"
@@ -290,6 +294,31 @@ TEST_F(LoginWindowTest, a_sign_in_while_the_server_stays_unreachable_says_so) {
     use_deploy_settings(load_deploy_settings());
     ASSERT_NE(MessageWindow::current(), nullptr);
     EXPECT_EQ(MessageWindow::current()->text(), "服务器连接异常！");
+}
+
+TEST_F(LoginWindowTest, a_slow_update_server_does_not_hold_the_window) {
+    // The published version is the installed one, served after 1.5 s.
+    WebFolder web;
+    web.write("app/riraz_version.txt",
+              "{\"version\":\"" + read_setting(run_file("version.json"), "system", "version") +
+                  "\"}");
+    DeploySettings settings = load_deploy_settings();
+    settings.update_host = test_web_host() + "/test/slow/1500/" + web.name();
+    use_deploy_settings(settings);
+    QElapsedTimer since_tick;
+    qint64 longest_gap = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout,
+                     [&] { longest_gap = std::max(longest_gap, since_tick.restart()); });
+    since_tick.start();
+    ticker.start(10);
+    QElapsedTimer took;
+    took.start();
+    window_ = new LoginWindow;
+    ticker.stop();
+    EXPECT_GE(took.elapsed(), 1400) << "the version was fetched";
+    EXPECT_LT(longest_gap, 200) << "the window thread kept its timers running";
+    EXPECT_TRUE(prompts_.messages.empty());
 }
 
 }  // namespace

@@ -35,6 +35,19 @@ if (preg_match('#^/test/delay/(\d+)/unserialize\.php$#', $path, $delay)) {
     return true;
 }
 
+if (preg_match('#^/test/slow/(\d+)/(.+)$#', $path, $slow)) {
+    // A file of the document root served after the milliseconds in the path
+    // (at most two minutes): an update server that is slow to answer.
+    usleep(min((int)$slow[1], 120000) * 1000);
+    $file = realpath($_SERVER['DOCUMENT_ROOT'] . '/' . $slow[2]);
+    if ($file === false || !str_starts_with($file, realpath($_SERVER['DOCUMENT_ROOT']) . '/')) {
+        http_response_code(404);
+        return true;
+    }
+    readfile($file);
+    return true;
+}
+
 if (str_starts_with($path, '/test/request')) {
     // The request as received: its request line, its header lines in their
     // order (the server joins repeated names with ", "), an empty line, then
