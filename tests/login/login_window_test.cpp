@@ -315,8 +315,10 @@ TEST_F(LoginWindowTest, a_slow_update_server_does_not_hold_the_window) {
     QElapsedTimer took;
     took.start();
     window_ = new LoginWindow;
-    ticker.stop();
     EXPECT_GE(took.elapsed(), 1400) << "the version was fetched";
+    // One more tick, which a window thread held until now would come late with.
+    QTest::qWait(50);
+    ticker.stop();
     EXPECT_LT(longest_gap, 200) << "the window thread kept its timers running";
     EXPECT_TRUE(prompts_.messages.empty());
 }
