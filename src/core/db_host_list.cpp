@@ -71,8 +71,7 @@ std::optional<DbHostPort> entry_of(std::string_view entry, int default_port) {
 
 }  // namespace
 
-std::optional<std::vector<DbHostPort>> parse_db_host_list(std::string_view list,
-                                                          int default_port) {
+std::optional<std::vector<DbHostPort>> parse_db_host_list(std::string_view list, int default_port) {
     std::vector<DbHostPort> nodes;
     while (true) {
         const size_t comma = list.find(',');

@@ -115,9 +115,9 @@ MYSQL* open_with_timeouts(const DbConnection& target, const DbHostPort& node,
     mysql_options(mysql, MYSQL_OPT_READ_TIMEOUT, &read_write_timeout);
     mysql_options(mysql, MYSQL_OPT_WRITE_TIMEOUT, &read_write_timeout);
     set_tls_options(mysql, target.tls);
-    if (!mysql_real_connect(mysql, node.host.c_str(), target.user.c_str(),
-                            target.password.c_str(), target.database.c_str(),
-                            static_cast<unsigned int>(node.port), nullptr, 0)) {
+    if (!mysql_real_connect(mysql, node.host.c_str(), target.user.c_str(), target.password.c_str(),
+                            target.database.c_str(), static_cast<unsigned int>(node.port), nullptr,
+                            0)) {
         refused = tls_refusal_of(mysql, target.tls);
         report_refusal(mysql);
         mysql_close(mysql);

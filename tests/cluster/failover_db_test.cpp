@@ -73,8 +73,8 @@ protected:
         writer_ = open_on(cluster_node_text(3));
         ASSERT_NE(writer_, nullptr);
         for (const char* wxid : {"1", "2", "3"}) {
-            run_sql(writer_.get(), "INSERT INTO qtx_shop_tools (shopid, wxid) VALUES ('" +
-                                       shopid_ + "', '" + wxid + "')");
+            run_sql(writer_.get(), "INSERT INTO qtx_shop_tools (shopid, wxid) VALUES ('" + shopid_ +
+                                       "', '" + wxid + "')");
         }
     }
     void TearDown() override {
@@ -170,7 +170,8 @@ TEST_F(ClusterDbTest, a_node_cut_off_from_the_cluster_hands_every_kind_of_statem
                 outcome = db_write(db, set_all(value), DbStatementKind::idempotent_write).outcome;
                 break;
             case Kind::write_together:
-                outcome = db_write_together(db, {set_all("x"), set_all(value)}, DbPass::once).outcome;
+                outcome =
+                    db_write_together(db, {set_all("x"), set_all(value)}, DbPass::once).outcome;
                 break;
         }
         EXPECT_EQ(outcome, DbOutcome::done);
@@ -212,16 +213,29 @@ TEST_F(ClusterDbTest, a_certification_conflict_at_commit_reruns_only_an_idempote
         Rows stored;
     };
     const Case cases[] = {
-        {"idempotent pass, one conflict: run again", DbPass::idempotent, 1, DbOutcome::done, 2,
+        {"idempotent pass, one conflict: run again",
+         DbPass::idempotent,
+         1,
+         DbOutcome::done,
+         2,
          {"a", "a", "a"}},
-        {"idempotent pass, conflict again: reported", DbPass::idempotent, 2, DbOutcome::refused,
-         2, {"b2", "b2", "b2"}},
-        {"other writes: reported as not written", DbPass::once, 1, DbOutcome::refused, 1,
+        {"idempotent pass, conflict again: reported",
+         DbPass::idempotent,
+         2,
+         DbOutcome::refused,
+         2,
+         {"b2", "b2", "b2"}},
+        {"other writes: reported as not written",
+         DbPass::once,
+         1,
+         DbOutcome::refused,
+         1,
          {"b1", "b1", "b1"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        run_sql(writer_.get(), "UPDATE qtx_shop_tools SET wxid = '0' WHERE shopid = '" + shopid_ + "'");
+        run_sql(writer_.get(),
+                "UPDATE qtx_shop_tools SET wxid = '0' WHERE shopid = '" + shopid_ + "'");
         DbConnectionOwner db = connect_payments_db();
         ASSERT_EQ(session_node(db.get()), 1);
         DbConnectionOwner other = open_on(cluster_node_text(2));

@@ -63,10 +63,11 @@ protected:
         control<QRadioButton>("单选框1")->setChecked(true);
     }
     void add_payment(const std::string& order, const std::string& money, long time) {
-        run_sql(db(), "INSERT INTO qtx_shop_paylog (Shopid, Shoppayid, Payclass, Money, Time, "
-                      "status, Shopname, Workid, Name) VALUES ('" +
-                          shop_->shopid + "', '" + order + "', '支付宝', " + money + ", " +
-                          std::to_string(time) + ", '已支付', '测试门店', 'W1', '张三')");
+        run_sql(db(),
+                "INSERT INTO qtx_shop_paylog (Shopid, Shoppayid, Payclass, Money, Time, "
+                "status, Shopname, Workid, Name) VALUES ('" +
+                    shop_->shopid + "', '" + order + "', '支付宝', " + money + ", " +
+                    std::to_string(time) + ", '已支付', '测试门店', 'W1', '张三')");
     }
     void query() { QTest::mouseClick(control<QPushButton>("按钮19"), Qt::LeftButton); }
     std::vector<std::string> listed(int column) {
@@ -95,7 +96,8 @@ protected:
 
 using Cells = std::vector<std::string>;
 
-TEST_F(ClusterWindowTest, a_bill_query_after_its_node_was_killed_lists_the_same_rows_from_the_next) {
+TEST_F(ClusterWindowTest,
+       a_bill_query_after_its_node_was_killed_lists_the_same_rows_from_the_next) {
     query();
     ASSERT_EQ(listed(2), (Cells{"P1", "P2"}));
     clear_fees();
@@ -103,7 +105,8 @@ TEST_F(ClusterWindowTest, a_bill_query_after_its_node_was_killed_lists_the_same_
     StatementLog log;
     query();
     EXPECT_EQ(listed(2), (Cells{"P1", "P2"}));
-    EXPECT_TRUE(prompts_.message_texts().isEmpty()) << prompts_.message_texts().join("\n").toStdString();
+    EXPECT_TRUE(prompts_.message_texts().isEmpty())
+        << prompts_.message_texts().join("\n").toStdString();
     EXPECT_EQ(session_node(session().payments_db.get()), 2);
     // The fee pass wrote every fee, once.
     EXPECT_EQ(listed(6), (Cells{"0.08", "0.05"}));
@@ -185,9 +188,10 @@ TEST_F(ClusterWindowTest, a_staff_add_whose_node_is_killed_after_sending_is_of_u
     killer.join();
     EXPECT_EQ(prompts_.message_texts(), QStringList{QString::fromUtf8(kStaffUnknown)});
     EXPECT_EQ(sent_containing(log.sent, "insert into"), 1u) << "never sent again";
-    EXPECT_LE(std::stoi(query_text(db(), "SELECT COUNT(*) FROM qtx_shop_sub_member WHERE workid = '" +
-                                             workid + "'")),
-              1);
+    EXPECT_LE(
+        std::stoi(query_text(
+            db(), "SELECT COUNT(*) FROM qtx_shop_sub_member WHERE workid = '" + workid + "'")),
+        1);
     EXPECT_EQ(control<QLineEdit>("编辑框1")->text().toStdString(), workid);
 }
 

@@ -27,10 +27,10 @@ TEST(DbHostList, reads_one_server_or_the_nodes_of_a_cluster_in_order) {
 }
 
 TEST(DbHostList, refuses_an_empty_entry_or_a_port_that_is_not_one) {
-    for (const char* list : {"", " ", "10.0.0.11,", ", 10.0.0.11", "10.0.0.11,,10.0.0.12",
-                             "10.0.0.11:", ":3306", "10.0.0.11:0", "10.0.0.11:65536",
-                             "10.0.0.11:33o6", "10.0.0.11:-1", "[fd00::1", "[fd00::1]3306",
-                             "[]:3306"}) {
+    for (const char* list :
+         {"", " ", "10.0.0.11,", ", 10.0.0.11", "10.0.0.11,,10.0.0.12", "10.0.0.11:", ":3306",
+          "10.0.0.11:0", "10.0.0.11:65536", "10.0.0.11:33o6", "10.0.0.11:-1", "[fd00::1",
+          "[fd00::1]3306", "[]:3306"}) {
         SCOPED_TRACE(list);
         EXPECT_FALSE(parse_db_host_list(list, 3306).has_value());
     }
