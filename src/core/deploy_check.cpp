@@ -61,5 +61,11 @@ std::string deployment_refusal_message(const DeploySettings& settings,
                "”无效：只能是 off、preferred、required 或 verify。请改正 deploy.ini（或环境变量 "
                "XINGHE_DB_TLS）后重新启动程序。";
     }
+    if (!settings.db_host_invalid.empty()) {
+        return "部署设置 db_host 的值“" + settings.db_host_invalid +
+               "”无效：应是一台数据库服务器，或用逗号隔开的几台，每台写作 主机 或 主机:端口"
+               "（例如 10.0.0.11:3306, 10.0.0.12:3306）。请改正 deploy.ini（或环境变量 "
+               "XINGHE_DB_HOST）后重新启动程序。";
+    }
     return unconfigured_deployment_message(settings, run_directory);
 }

@@ -9,6 +9,7 @@
 #include <optional>
 #include <set>
 
+#include "core/db_host_list.h"
 #include "core/failure_log.h"
 #include "core/file_trust.h"
 #include "core/number_text.h"
@@ -125,6 +126,9 @@ DeploySettings load_deploy_settings() {
         setting(file, "db_host", "XINGHE_DB_HOST", "127.0.0.1", &settings.db_host_configured);
     int port = text_to_int(setting(file, "db_port", "XINGHE_DB_PORT", "3306"));
     settings.db_port = (port > 0 && port < 65536) ? port : 3306;
+    if (!parse_db_host_list(settings.db_host, settings.db_port)) {
+        settings.db_host_invalid = settings.db_host;
+    }
     settings.payments_db_password =
         setting(file, "payments_db_password", "XINGHE_PAYMENTS_DB_PASSWORD", kPaymentsDbPassword);
     settings.mall_db_password =

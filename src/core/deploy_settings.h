@@ -10,6 +10,7 @@
 // each key overridden by its XINGHE_* environment variable, else the
 // built-in default.
 struct DeploySettings {
+    // One server or a list of cluster nodes (core/db_host_list.h).
     std::string db_host;
     int db_port = 3306;
     std::string payments_db_password;
@@ -27,6 +28,9 @@ struct DeploySettings {
     // The db_tls text when it names no mode (the program then refuses to
     // start rather than guess); empty otherwise.
     std::string db_tls_invalid;
+    // The db_host text when it is not a list of host[:port] entries; empty
+    // otherwise.
+    std::string db_host_invalid;
     // A deploy.ini in the run directory that was not read because another
     // account could have written it (see file_trust.h); empty otherwise.
     std::string untrusted_file;

@@ -3,7 +3,11 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <mutex>
+#include <optional>
+#include <vector>
 
 #include "core/detached_thread.h"
 #include "db/connection_state.h"
@@ -73,15 +77,17 @@ std::string tls_refusal_reason(DbTlsRefusal refusal) {
     return {};
 }
 
-MYSQL* open_with_timeouts(const DbConnection& target, unsigned int connect_timeout,
-                          unsigned int read_write_timeout, DbTlsRefusal* refusal = nullptr) {
+// One node of the connection.
+MYSQL* open_with_timeouts(const DbConnection& target, const DbHostPort& node,
+                          unsigned int connect_timeout, unsigned int read_write_timeout,
+                          DbTlsRefusal* refusal = nullptr) {
     DbTlsRefusal refused = DbTlsRefusal::none;
     auto report_refusal = [&](MYSQL* mysql) {
         std::string reason = tls_refusal_reason(refused);
         if (!reason.empty()) {
             reason += " (db_tls=" + std::string(tls_mode_name(target.tls.mode)) + ")";
         }
-        report_connect_failure(mysql, target.host, target.port, target.database, reason);
+        report_connect_failure(mysql, node.host, node.port, target.database, reason);
         if (refusal) {
             *refusal = refused;
         }
@@ -109,9 +115,9 @@ MYSQL* open_with_timeouts(const DbConnection& target, unsigned int connect_timeo
     mysql_options(mysql, MYSQL_OPT_READ_TIMEOUT, &read_write_timeout);
     mysql_options(mysql, MYSQL_OPT_WRITE_TIMEOUT, &read_write_timeout);
     set_tls_options(mysql, target.tls);
-    if (!mysql_real_connect(mysql, target.host.c_str(), target.user.c_str(),
-                            target.password.c_str(), target.database.c_str(),
-                            static_cast<unsigned int>(target.port), nullptr, 0)) {
+    if (!mysql_real_connect(mysql, node.host.c_str(), target.user.c_str(), target.password.c_str(),
+                            target.database.c_str(), static_cast<unsigned int>(node.port), nullptr,
+                            0)) {
         refused = tls_refusal_of(mysql, target.tls);
         report_refusal(mysql);
         mysql_close(mysql);
@@ -129,26 +135,24 @@ MYSQL* open_with_timeouts(const DbConnection& target, unsigned int connect_timeo
 }
 
 // What a KILL QUERY needs, copied: the connection may be closed before the
-// kill is sent.
+// kill is sent. A thread id means something only on the node it came from.
 struct KillTarget {
-    std::string host;
+    DbHostPort node;
     std::string user;
     std::string password;
     std::string database;
-    int port = 0;
     DbTls tls;
     unsigned long thread_id = 0;
 };
 
 void send_kill(const KillTarget& target) {
     DbConnection account;
-    account.host = target.host;
     account.user = target.user;
     account.password = target.password;
     account.database = target.database;
-    account.port = target.port;
     account.tls = target.tls;
-    MYSQL* killer = open_with_timeouts(account, kKillTimeoutSeconds, kKillTimeoutSeconds);
+    MYSQL* killer =
+        open_with_timeouts(account, target.node, kKillTimeoutSeconds, kKillTimeoutSeconds);
     if (!killer) {
         return;
     }
@@ -159,13 +163,58 @@ void send_kill(const KillTarget& target) {
 
 }  // namespace
 
-MYSQL* open_mysql(const DbConnection& target, DbTlsRefusal* refusal) {
-    return open_with_timeouts(target, kDbConnectTimeoutSeconds, kDbReadWriteTimeoutSeconds,
-                              refusal);
+MYSQL* open_mysql(const DbConnection& target, size_t first_node, size_t& opened_node,
+                  DbTlsRefusal* refusal) {
+    const size_t count = target.nodes.size();
+    if (count == 0) {
+        return nullptr;
+    }
+    if (count == 1) {
+        opened_node = 0;
+        return open_with_timeouts(target, target.nodes[0], kDbConnectTimeoutSeconds,
+                                  kDbReadWriteTimeoutSeconds, refusal);
+    }
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point until = Clock::now() + std::chrono::seconds(kDbConnectAttemptSeconds);
+    std::vector<DbHostPort> tried;
+    DbTlsRefusal last_refusal = DbTlsRefusal::none;
+    for (size_t step = 0; step < count; ++step) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::seconds>(until - Clock::now()).count();
+        if (left < 1) {
+            break;
+        }
+        const size_t at = (first_node + step) % count;
+        const unsigned int timeout =
+            std::min(kDbConnectTimeoutSeconds, static_cast<unsigned int>(left));
+        DbTlsRefusal refused = DbTlsRefusal::none;
+        if (MYSQL* mysql = open_with_timeouts(target, target.nodes[at], timeout,
+                                              kDbReadWriteTimeoutSeconds, &refused)) {
+            opened_node = at;
+            if (refusal) {
+                *refusal = DbTlsRefusal::none;
+            }
+            return mysql;
+        }
+        tried.push_back(target.nodes[at]);
+        if (refused != DbTlsRefusal::none) {
+            last_refusal = refused;
+        }
+    }
+    std::vector<DbHostPort> not_tried;
+    for (size_t step = tried.size(); step < count; ++step) {
+        not_tried.push_back(target.nodes[(first_node + step) % count]);
+    }
+    report_no_node_answered(tried, not_tried, target.database);
+    if (refusal) {
+        *refusal = last_refusal;
+    }
+    return nullptr;
 }
 
-void adopt_mysql(DbConnection& connection, MYSQL* mysql) {
+void adopt_mysql(DbConnection& connection, MYSQL* mysql, size_t node) {
     std::lock_guard lock(connection.socket_mutex);
+    connection.node = node;
     connection.mysql = mysql;
     connection.result_pending = false;
     connection.thread_id = mysql ? mysql_thread_id(mysql) : 0;
@@ -206,7 +255,9 @@ bool connection_lost(unsigned int error) {
 
 bool reopen(DbConnection& connection) {
     drop_mysql(connection);
-    MYSQL* mysql = open_mysql(connection);
+    const size_t count = connection.nodes.size();
+    size_t opened = 0;
+    MYSQL* mysql = open_mysql(connection, count == 0 ? 0 : (connection.node + 1) % count, opened);
     if (!mysql) {
         return false;
     }
@@ -215,7 +266,7 @@ bool reopen(DbConnection& connection) {
         mysql_close(mysql);
         return false;
     }
-    adopt_mysql(connection, mysql);
+    adopt_mysql(connection, mysql, opened);
     return true;
 }
 
@@ -234,19 +285,24 @@ DbConnection* db_connect(const std::string& host, const std::string& user,
     if (refusal) {
         *refusal = DbTlsRefusal::none;
     }
+    std::optional<std::vector<DbHostPort>> nodes = parse_db_host_list(host, port);
+    if (!nodes) {
+        report_connect_failure(nullptr, host, port, database, "not a host list");
+        return nullptr;
+    }
     auto* connection = new DbConnection;
-    connection->host = host;
+    connection->nodes = std::move(*nodes);
     connection->user = user;
     connection->password = password;
     connection->database = database;
-    connection->port = port;
     connection->tls = tls;
-    MYSQL* mysql = open_mysql(*connection, refusal);
+    size_t opened = 0;
+    MYSQL* mysql = open_mysql(*connection, 0, opened, refusal);
     if (!mysql) {
         delete connection;
         return nullptr;
     }
-    adopt_mysql(*connection, mysql);
+    adopt_mysql(*connection, mysql, opened);
     return connection;
 }
 
@@ -274,6 +330,9 @@ void db_cancel(DbConnection* connection) {
     {
         std::lock_guard lock(connection->socket_mutex);
         target.thread_id = connection->thread_id;
+        if (connection->node < connection->nodes.size()) {
+            target.node = connection->nodes[connection->node];
+        }
         if (connection->socket >= 0) {
             // The worker returns at once, also from a server that stopped
             // answering; the statement's outcome is then judged as that of a
@@ -286,11 +345,9 @@ void db_cancel(DbConnection* connection) {
     }
     // The server may go on with the statement until it notices: stop it
     // there too, from a connection of its own and a thread nobody waits for.
-    target.host = connection->host;
     target.user = connection->user;
     target.password = connection->password;
     target.database = connection->database;
-    target.port = connection->port;
     target.tls = connection->tls;
     start_detached_thread(0, [target] { send_kill(target); });
 }

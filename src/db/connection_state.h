@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/db_host_list.h"
 #include "db/database.h"
 
 struct DbConnection {
@@ -30,12 +31,13 @@ struct DbConnection {
     // Between START TRANSACTION and its COMMIT or ROLLBACK.
     bool in_transaction = false;
     // What the connection was opened with, to open it again; never changed
-    // afterwards, so db_cancel may read them from another thread.
-    std::string host;
+    // afterwards, so db_cancel may read them from another thread. nodes are
+    // the servers it may be opened on, in the order they are tried: one, or
+    // the nodes of a cluster.
+    std::vector<DbHostPort> nodes;
     std::string user;
     std::string password;
     std::string database;
-    int port = 0;
     DbTls tls;
     // The server's id of the current session, the target of "KILL QUERY".
     std::atomic<unsigned long> thread_id{0};
@@ -48,6 +50,10 @@ struct DbConnection {
     // socket_mutex only, so that a cancel never shuts a reused descriptor.
     std::mutex socket_mutex;
     int socket = -1;
+    // The node of the current session (an index into nodes): a lost session
+    // is opened again on the next one, and a KILL QUERY goes to this one.
+    // Changed under socket_mutex only.
+    size_t node = 0;
 };
 
 struct RecordSet {
@@ -67,20 +73,30 @@ namespace db_detail {
 
 // Opening and reopening (connection.cpp).
 
-// A new client session on the connection's server and account, in GBK,
-// encrypted as the connection asks; refusal (when given) says why one was
-// refused for its encryption.
-MYSQL* open_mysql(const DbConnection& target, DbTlsRefusal* refusal = nullptr);
-// Takes mysql as the connection's session (socket, thread id).
-void adopt_mysql(DbConnection& connection, MYSQL* mysql);
+// A new client session on the connection's account, in GBK, encrypted as
+// the connection asks, on the first of its nodes that answers, starting at
+// first_node and going round the list once; each node gets the connect
+// time-out, the whole attempt kDbConnectAttemptSeconds. opened_node is the
+// node that answered; refusal (when given) says why one was refused for its
+// encryption.
+MYSQL* open_mysql(const DbConnection& target, size_t first_node, size_t& opened_node,
+                  DbTlsRefusal* refusal = nullptr);
+// Takes mysql, opened on node, as the connection's session (socket, thread id).
+void adopt_mysql(DbConnection& connection, MYSQL* mysql, size_t node);
 // Closes the connection's session; the next statement opens a new one.
 void drop_mysql(DbConnection& connection);
 // Opens the connection again with the same account and character set, and
-// "set names GBK" as at its first opening. False leaves it without a
-// session; the next statement tries again.
+// "set names GBK" as at its first opening, on the node after the one it was
+// on (the same one for a single server): a cluster node that went away or
+// left the cluster is tried last. False leaves it without a session; the
+// next statement tries again.
 bool reopen(DbConnection& connection);
 // Errors after which the session is of no further use.
 bool connection_lost(unsigned int error);
+// A cluster node that is not part of the cluster's primary component
+// refuses every statement with this error before running it: nothing was
+// applied, and another node may take it.
+inline constexpr unsigned int kNodeNotInCluster = 1047;  // ER_UNKNOWN_COM_ERROR (WSREP not ready)
 
 // Running statements (statement_run.cpp); the caller holds in_use.
 

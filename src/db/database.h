@@ -27,6 +27,12 @@ struct RecordSet;
 // server to answer at all, kDbReadWriteTimeoutSeconds for any one answer (a
 // long listing stays well inside it). The library's own reconnect stays off:
 // it would come back without the session's character set.
+//
+// host may list the nodes of a cluster, "host[:port], host[:port], ..."
+// (port is the default of an entry without one): the first that answers is
+// taken, each node within the connect time-out and the whole list within
+// kDbConnectAttemptSeconds, and a session lost later is opened again on the
+// next node. A connect that fails names every node tried in the failure log.
 DbConnection* db_connect(const std::string& host, const std::string& user,
                          const std::string& password, const std::string& database, int port);
 void db_close(DbConnection* connection);
@@ -60,6 +66,9 @@ DbConnection* db_connect(const std::string& host, const std::string& user,
 bool db_encrypted(DbConnection* connection);
 
 inline constexpr unsigned kDbConnectTimeoutSeconds = 10;
+// The whole of one connect over a list of cluster nodes: two nodes that do
+// not answer at all and a third that does.
+inline constexpr unsigned kDbConnectAttemptSeconds = 2 * kDbConnectTimeoutSeconds + 5;
 inline constexpr unsigned kDbReadWriteTimeoutSeconds = 120;
 
 // What became of a statement, for callers that must tell the user more than

@@ -5,6 +5,7 @@
 
 #include "core/failure_log.h"
 #include "core/text_encoding.h"
+#include "db/database.h"
 
 namespace {
 
@@ -28,6 +29,25 @@ void report_connect_failure(MYSQL* mysql, const std::string& host, int port,
         }
     } else {
         line += " failed: " + (mysql ? error_of(mysql, true) : std::string("no session"));
+    }
+    report_failure(FailureArea::database, line);
+}
+
+void report_no_node_answered(const std::vector<DbHostPort>& tried,
+                             const std::vector<DbHostPort>& not_tried,
+                             const std::string& database) {
+    auto names = [](const std::vector<DbHostPort>& nodes) {
+        std::string text;
+        for (const DbHostPort& node : nodes) {
+            text += (text.empty() ? "" : ", ") + db_host_port_text(node);
+        }
+        return text;
+    };
+    std::string line = "no node of the list answered for database " + database + "; tried " +
+                       (tried.empty() ? std::string("none") : names(tried));
+    if (!not_tried.empty()) {
+        line += "; not tried within " + std::to_string(kDbConnectAttemptSeconds) +
+                " s: " + names(not_tried);
     }
     report_failure(FailureArea::database, line);
 }

@@ -2,6 +2,9 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "core/db_host_list.h"
 
 typedef struct st_mysql MYSQL;
 
@@ -13,6 +16,12 @@ typedef struct st_mysql MYSQL;
 // without mysql), and why it was refused for its encryption when it was.
 void report_connect_failure(MYSQL* mysql, const std::string& host, int port,
                             const std::string& database, const std::string& tls_reason = {});
+
+// A connect over a list of nodes that none answered: the nodes tried, and
+// those the attempt's time ran out before.
+void report_no_node_answered(const std::vector<DbHostPort>& tried,
+                             const std::vector<DbHostPort>& not_tried,
+                             const std::string& database);
 
 // A statement that failed on the wire bytes (GBK): a lost connection with
 // the error's number and text, or a refused statement with its number, the

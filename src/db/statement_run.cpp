@@ -185,6 +185,17 @@ DbOutcome run(DbConnection& connection, const Statement* built, std::string_view
             const bool may_be_applied = kind != DbStatementKind::read && !connection.in_transaction;
             return may_be_applied ? DbOutcome::outcome_unknown : DbOutcome::cancelled;
         }
+        if (error == kNodeNotInCluster) {
+            // A cluster node cut off from the others refused it before it
+            // ran: nothing of it was applied, so any kind may go to another
+            // node. A transaction opened there can be committed nowhere.
+            connection.last_sent = false;
+            drop_mysql(connection);
+            if (!connection.in_transaction && attempt == 0 && reopen(connection)) {
+                continue;
+            }
+            return DbOutcome::unreachable;
+        }
         if (!lost) {
             return DbOutcome::refused;
         }

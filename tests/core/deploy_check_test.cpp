@@ -100,6 +100,33 @@ TEST_F(DeployCheck, db_tls_names_one_of_four_modes_or_the_start_up_refuses) {
     }
 }
 
+TEST_F(DeployCheck, db_host_is_one_server_or_a_list_of_nodes_else_the_start_up_refuses) {
+    struct Case {
+        const char* db_host;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"10.0.0.5", false},
+        {"10.0.0.11:3306, 10.0.0.12:3307, db3", false},
+        {"[fd00::1]:3306, 10.0.0.12", false},
+        {"10.0.0.11,", true},
+        {"10.0.0.11:33o6", true},
+        {"10.0.0.11:0", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.db_host);
+        write_deploy_ini(std::string("[deploy]\ndb_host=") + c.db_host + "\nupdate_host=10.0.0.6\n");
+        const DeploySettings settings = load_deploy_settings();
+        const std::string message = deployment_refusal_message(settings, run_directory());
+        EXPECT_EQ(message.empty(), !c.refused) << message;
+        if (c.refused) {
+            EXPECT_NE(message.find(std::string("db_host 的值“") + c.db_host + "”无效"),
+                      std::string::npos)
+                << message;
+        }
+    }
+}
+
 std::vector<std::string> file_reports;
 
 TEST_F(DeployCheck, a_password_in_a_file_every_account_can_read_is_reported_once) {
