@@ -291,8 +291,9 @@ TEST_F(OrderLookupWindowTest, an_unreadable_reply_leaves_the_cell_empty_and_says
 
 TEST_F(OrderLookupWindowTest, an_unreachable_service_leaves_the_cell_empty_and_says_so) {
     add_order(wxid_, prefix_ + "A", 1, used_records(1), "3");
+    RefusingPort refusing;
     DeploySettings settings = load_deploy_settings();
-    settings.decode_host = "127.0.0.1:" + std::to_string(refused_port());
+    settings.decode_host = "127.0.0.1:" + std::to_string(refusing.port());
     use_deploy_settings(settings);
     OrderLookupWindow window;
     type(window, prefix_);
