@@ -10,18 +10,19 @@
 #include <QTest>
 #include <functional>
 
-#include "lists/report_view.h"
 #include "core/deploy_settings.h"
 #include "core/program.h"
 #include "core/session.h"
 #include "core/task_pool.h"
 #include "export/xls_writer.h"
+#include "lists/report_view.h"
 #include "mall_account.h"
 #include "shell/main_window.h"
 #include "support/scripted_prompts.h"
 #include "support/signed_in_window.h"
 #include "support/test_database.h"
 #include "support/test_run_directory.h"
+#include "verified_coupon.h"
 
 namespace {
 
@@ -66,14 +67,6 @@ protected:
         }
         SignedInTest::TearDown();
     }
-    void add_coupon(const std::string& kind, const std::string& item, const std::string& money,
-                    long time) {
-        run_sql(db(),
-                "INSERT INTO qtx_shop_code (shopid, item_name, code_class, code_text, money, "
-                "time, name, workid, shopname) VALUES ('" +
-                    shop_->shopid + "', '" + db_quote(db(), item) + "', '" + kind + "', 'C', " +
-                    money + ", " + std::to_string(time) + ", '张三', 'W1', '测试门店')");
-    }
     void query() { QTest::mouseClick(control<QPushButton>("券码查询"), Qt::LeftButton); }
     QString text(const char* label) { return control<QLabel>(label)->text(); }
     TextTableModel* list(const char* name) { return control<ReportView>(name)->rows(); }
@@ -92,9 +85,9 @@ protected:
 };
 
 TEST_F(CouponStatsQueryTest, figures_labels_and_formats_of_a_query) {
-    add_coupon("微团券", "双人餐", "12345.67", kDayStart);
-    add_coupon("点评团购券", "火锅", "12345.67", kDayStart);
-    add_coupon("积分兑换", "饮品", "0", kDayStart);
+    add_coupon(db(), shop_->shopid, {"微团券", "双人餐", "12345.67", kDayStart});
+    add_coupon(db(), shop_->shopid, {"点评团购券", "火锅", "12345.67", kDayStart});
+    add_coupon(db(), shop_->shopid, {"积分兑换", "饮品", "0", kDayStart});
     MallAccount account(db(), shop_->shopid);
     account.add_order("1200.00", kDayStart, 3);
     const int goods = account.add_creditshop_goods("9.90");
@@ -281,9 +274,9 @@ TEST_F(CouponStatsQueryTest, a_refund_task_ending_after_the_window_closed_touche
 }
 
 TEST_F(CouponStatsQueryTest, drill_down_by_column_into_one_refilled_window_and_its_export) {
-    add_coupon("微团券", "Tom's 套餐", "10.50", kDayStart);
-    add_coupon("微团券", "Tom's 套餐", "2.25", kDayStart + 1);
-    add_coupon("积分兑换", "饮品", "0", kDayStart + 2);
+    add_coupon(db(), shop_->shopid, {"微团券", "Tom's 套餐", "10.50", kDayStart});
+    add_coupon(db(), shop_->shopid, {"微团券", "Tom's 套餐", "2.25", kDayStart + 1});
+    add_coupon(db(), shop_->shopid, {"积分兑换", "饮品", "0", kDayStart + 2});
     query();
     for (int column : {0, 1, 8, -1}) {
         double_click_column(column);
