@@ -14,7 +14,8 @@
 #include "shell/main_window.h"
 #include "support/signed_in_window.h"
 #include "support/test_database.h"
-#include "timeentry/time_text.h"
+#include "timeentry/time_box_view.h"
+#include "timeentry/wall_clock.h"
 #include "verified_coupon.h"
 
 namespace {
@@ -111,26 +112,33 @@ TEST_F(CouponRecordsPageTest, the_staff_choice_narrows_by_the_name_before_the_bl
 }
 
 TEST_F(CouponRecordsPageTest, the_tile_lists_today_strictly_after_midnight_then_sets_the_boxes) {
-    const long midnight = std::stol(today_start_seconds());
+    // The machine's clocks stand at 2025-12-09 08:00:00 (UTC), whatever the
+    // hour the test runs at; that day starts at 1765209600 in seconds text.
+    struct FixedClocks {
+        FixedClocks() {
+            set_wall_clock([] { return std::time_t{1765267200}; });
+            set_time_box_clock([] { return DateTime{2025, 12, 9, 8, 0, 0}; });
+        }
+        ~FixedClocks() {
+            set_wall_clock({});
+            set_time_box_clock({});
+        }
+    } clocks;
     add_coupon(db(), shop_->shopid,
-               {.time = midnight, .code = "AT_MIDNIGHT", .name = "张三", .workid = workid_});
+               {.time = 1765209600, .code = "AT_MIDNIGHT", .name = "张三", .workid = workid_});
     add_coupon(db(), shop_->shopid,
-               {.time = midnight + 1, .code = "AFTER", .name = "张三", .workid = workid_});
+               {.time = 1765209601, .code = "AFTER", .name = "张三", .workid = workid_});
     StatementLog log;
     main_window()->show_page(2);
     EXPECT_EQ(main_window()->current_page(), 2);
-    EXPECT_EQ(log.sent.back(), "SELECT * FROM qtx_shop_code WHERE time > " +
-                                   std::to_string(midnight) + " and shopid='" + shop_->shopid +
-                                   "'");
+    EXPECT_EQ(log.sent.back(), "SELECT * FROM qtx_shop_code WHERE time > 1765209600 and shopid='" +
+                                   shop_->shopid + "'");
     EXPECT_EQ(codes(), (std::vector<std::string>{"AFTER"}));
-    const QString start = control<QLineEdit>("卡券开始框")->text();
-    EXPECT_EQ(start.size(), 19);
-    EXPECT_EQ(control<QLineEdit>("卡券结束框")->text().left(10), start.left(10));
+    EXPECT_EQ(control<QLineEdit>("卡券开始框")->text(), "2025-12-09 08:00:00");
+    EXPECT_EQ(control<QLineEdit>("卡券结束框")->text(), "2025-12-09 08:00:00");
 
     // A range starting at that second lists it.
-    control<QLineEdit>("卡券开始框")
-        ->setText(QString::fromStdString(start.left(10).toStdString() + " 00:00:00"));
-    control<QLineEdit>("卡券结束框")->setText(start.left(10) + " 23:59:59");
+    range("2025-12-09 00:00:00", "2025-12-09 23:59:59");
     query();
     EXPECT_EQ(codes(), (std::vector<std::string>{"AFTER", "AT_MIDNIGHT"}));
 }
