@@ -2,6 +2,8 @@
 
 #include <ctime>
 
+#include "timeentry/wall_clock.h"
+
 namespace {
 
 constexpr long long kSecondsPerDay = 86400;
@@ -77,5 +79,5 @@ DateTime service_clock_at(long long unix_seconds) {
 }
 
 DateTime service_clock_now() {
-    return service_clock_at(static_cast<long long>(std::time(nullptr)));
+    return service_clock_at(static_cast<long long>(wall_clock_now()));
 }

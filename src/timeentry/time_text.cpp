@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "core/utf8.h"
+#include "timeentry/wall_clock.h"
 
 namespace {
 
@@ -316,7 +317,7 @@ std::string box_text_seconds(std::string_view box_text) {
 }
 
 std::string today_start_seconds() {
-    return today_start_seconds(std::time(nullptr));
+    return today_start_seconds(wall_clock_now());
 }
 
 std::string today_start_seconds(std::time_t now) {

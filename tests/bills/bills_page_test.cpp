@@ -7,7 +7,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPrinter>
-#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -18,13 +17,15 @@
 #include <sstream>
 
 #include "bills/receipt_print_view.h"
-#include "lists/report_view.h"
 #include "core/session.h"
 #include "core/text_encoding.h"
 #include "export/xls_writer.h"
+#include "lists/report_view.h"
 #include "shell/main_window.h"
 #include "support/fixtures.h"
+#include "support/pdf_text.h"
 #include "support/signed_in_window.h"
+#include "support/temp_folder.h"
 #include "support/test_database.h"
 
 namespace {
@@ -295,25 +296,6 @@ TEST_F(ExportTest, a_cancelled_dialog_writes_nothing) {
     EXPECT_TRUE(control<QPushButton>("按钮1")->isEnabled());
 }
 
-std::string pdf_text(const QString& pdf) {
-    QProcess pdftotext;
-    pdftotext.start("pdftotext", {"-layout", pdf, "-"});
-    pdftotext.waitForFinished();
-    return pdftotext.readAllStandardOutput().toStdString();
-}
-
-int pdf_pages(const QString& pdf) {
-    QProcess info;
-    info.start("pdfinfo", {pdf});
-    info.waitForFinished();
-    for (const QString& line : QString::fromUtf8(info.readAllStandardOutput()).split('\n')) {
-        if (line.startsWith("Pages:")) {
-            return line.mid(6).trimmed().toInt();
-        }
-    }
-    return -1;
-}
-
 TEST_F(BillsPageTest, prints_the_receipt_of_the_selected_row) {
     choose("单选框1");
     query();
@@ -343,7 +325,9 @@ TEST_F(BillsPageTest, printing_without_a_selection_or_printer_prints_nothing) {
 }
 
 TEST(ReceiptPrinting, a_long_text_goes_on_to_a_new_page) {
-    const QString pdf = QDir::temp().filePath("xinghe-long-receipt.pdf");
+    // A folder of its own: the sanitizer's run of this test may run beside it.
+    TempFolder folder;
+    const QString pdf = QString::fromStdString(folder.file("long-receipt.pdf"));
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(pdf);
@@ -356,7 +340,6 @@ TEST(ReceiptPrinting, a_long_text_goes_on_to_a_new_page) {
     const std::string printed = pdf_text(pdf);
     EXPECT_NE(printed.find("第0行"), std::string::npos);
     EXPECT_NE(printed.find("第149行"), std::string::npos);
-    QFile::remove(pdf);
 }
 
 }  // namespace

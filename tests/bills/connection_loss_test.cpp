@@ -41,8 +41,10 @@ protected:
         control<QRadioButton>("单选框3")->setChecked(true);
     }
     void query() { QTest::mouseClick(control<QPushButton>("按钮19"), Qt::LeftButton); }
-    // Clicks 取消 in the wait dialog on show.
-    static void click_cancel() {
+    // Clicks 取消 in the wait dialog on show; false (and the test failed)
+    // when there is none to click: the caller then lets the query go, so
+    // that the test ends instead of waiting for its time-out.
+    static bool click_cancel() {
         QProgressDialog* dialog = nullptr;
         for (QWidget* top : QApplication::topLevelWidgets()) {
             if (!dialog) {
@@ -52,11 +54,13 @@ protected:
                 dialog = top->findChild<QProgressDialog*>("BusyWorkDialog");
             }
         }
-        ASSERT_NE(dialog, nullptr);
-        auto* cancel = dialog->findChild<QPushButton*>();
-        ASSERT_NE(cancel, nullptr);
-        EXPECT_EQ(cancel->text(), "取消");
+        auto* cancel = dialog ? dialog->findChild<QPushButton*>() : nullptr;
+        if (!cancel || cancel->text() != QStringLiteral("取消")) {
+            ADD_FAILURE() << "no 取消 in a wait dialog";
+            return false;
+        }
         QTest::mouseClick(cancel, Qt::LeftButton);
+        return true;
     }
     int listed() { return control<ReportView>("超级列表框1")->rows()->rowCount(); }
 };
@@ -96,7 +100,9 @@ TEST_F(ConnectionLossTest, cancel_stops_a_slow_query_within_a_second_and_keeps_t
     std::chrono::steady_clock::time_point cancelled_at;
     QTimer::singleShot(1500, [&] {
         cancelled_at = std::chrono::steady_clock::now();
-        click_cancel();
+        if (!click_cancel()) {
+            run_sql(locker.get(), "UNLOCK TABLES");
+        }
     });
     query();
     const auto took = std::chrono::steady_clock::now() - cancelled_at;
@@ -148,14 +154,16 @@ TEST_F(ConnectionLossTest, cancel_returns_at_once_from_a_server_that_stopped_ans
     QElapsedTimer since_tick;
     qint64 longest_gap = 0;
     QTimer ticker;
-    QObject::connect(&ticker, &QTimer::timeout, [&] {
-        longest_gap = std::max(longest_gap, since_tick.restart());
-    });
+    QObject::connect(&ticker, &QTimer::timeout,
+                     [&] { longest_gap = std::max(longest_gap, since_tick.restart()); });
     std::chrono::steady_clock::time_point cancelled_at;
     QTimer::singleShot(600, [&] { server.stop(); });
     QTimer::singleShot(900, [&] {
         cancelled_at = std::chrono::steady_clock::now();
-        click_cancel();
+        if (!click_cancel()) {
+            server.go_on();
+            run_sql(locker.get(), "UNLOCK TABLES");
+        }
     });
     since_tick.start();
     ticker.start(10);

@@ -113,24 +113,8 @@ protected:
     std::string other_shop_;
 };
 
-// count, amount, fee in cents, summed here from the rows above.
+// count, amount, fee in cents.
 using Sums = std::tuple<int64_t, int64_t, int64_t>;
-
-std::map<std::string, Sums> expected_groups(bool by_channel, const char* only_name = nullptr) {
-    std::map<std::string, Sums> sums;
-    for (const Payment& p : kPayments) {
-        if (std::string(p.status) != "已支付" || p.time == kAfter ||
-            (only_name && std::string(p.name) != only_name)) {
-            continue;
-        }
-        auto& [count, amount, fee] =
-            sums[by_channel ? p.payclass : std::string(p.name) + "/" + p.workid];
-        count += 1;
-        amount += cents_of(p.money);
-        fee += std::string(p.sxf) == "NULL" ? 0 : cents_of(p.sxf);
-    }
-    return sums;
-}
 
 std::map<std::string, Sums> groups_of(const std::vector<TakingsGroup>& groups, bool by_channel) {
     std::map<std::string, Sums> sums;
@@ -143,36 +127,45 @@ std::map<std::string, Sums> groups_of(const std::vector<TakingsGroup>& groups, b
 TEST_F(ReconciliationDb, figures_match_the_rows_of_the_shop_and_range) {
     const ReconciliationSummary s = summarise();
     ASSERT_FALSE(s.failed);
-    EXPECT_EQ(groups_of(s.channels, true), expected_groups(true));
-    EXPECT_EQ(groups_of(s.cashiers, false), expected_groups(false));
-
-    int64_t count = 0, amount = 0, fee = 0;
-    for (const auto& [key, sums] : expected_groups(true)) {
-        count += std::get<0>(sums);
-        amount += std::get<1>(sums);
-        fee += std::get<2>(sums);
-    }
-    EXPECT_EQ(s.takings.count, count);
-    EXPECT_EQ(s.takings.amount_cents, amount);
-    EXPECT_EQ(s.takings.fee_cents, fee);
+    EXPECT_EQ(groups_of(s.channels, true), (std::map<std::string, Sums>{
+                                               {"支付宝", {3, 25158, 46}},
+                                               {"微信支付", {2, 1260, 8}},
+                                               {"龙支付", {1, 755, 0}},
+                                               {"支付宝6期", {1, 60000, 0}},
+                                           }));
+    EXPECT_EQ(groups_of(s.cashiers, false), (std::map<std::string, Sums>{
+                                                {"张三/0001", {3, 71250, 46}},
+                                                {"李四/0002", {3, 15913, 8}},
+                                                {"王五/0003", {1, 10, 0}},
+                                            }));
+    EXPECT_EQ(s.takings.count, 7);
+    EXPECT_EQ(s.takings.amount_cents, 87173);
+    EXPECT_EQ(s.takings.fee_cents, 54);
     EXPECT_EQ(s.refund_count, 2);
-    EXPECT_EQ(s.refund_cents, 2000 + 125);
+    EXPECT_EQ(s.refund_cents, 2125);
     EXPECT_EQ(s.failed_count, 2);
-    EXPECT_EQ(s.net_cents(), amount - 2125 - fee);
-    EXPECT_EQ(bridge_line(s), "收款 " + cents_text(amount) + " - 退款 21.25 - 手续费 " +
-                                  cents_text(fee) + "(不完整：2 笔未计手续费) = 实收 " +
-                                  cents_text(amount - 2125 - fee));
+    EXPECT_EQ(s.net_cents(), 84994);
+    EXPECT_EQ(bridge_line(s),
+              "收款 871.73 - 退款 21.25 - 手续费 0.54(不完整：2 笔未计手续费) = 实收 849.94");
 
-    // The chart: two days, each channel's takings on its day.
+    // The chart: each channel's takings on its own day of the service's
+    // clock (days counted from 1970-01-01 at UTC+8).
     EXPECT_EQ(s.bucket_seconds, 86400);
-    EXPECT_EQ(s.last_bucket - s.first_bucket, 1);
-    int64_t charted = 0;
+    EXPECT_EQ(s.first_bucket, 20518);
+    EXPECT_EQ(s.last_bucket, 20519);
+    std::vector<std::tuple<int64_t, std::string, int64_t>> charted;
     for (const TakingsBucket& b : s.buckets) {
-        EXPECT_GE(b.bucket, s.first_bucket);
-        EXPECT_LE(b.bucket, s.last_bucket);
-        charted += b.amount_cents;
+        charted.emplace_back(b.bucket, b.channel, b.amount_cents);
     }
-    EXPECT_EQ(charted, amount);
+    std::sort(charted.begin(), charted.end());
+    EXPECT_EQ(charted, (std::vector<std::tuple<int64_t, std::string, int64_t>>{
+                           {20518, "微信支付", 10},
+                           {20518, "支付宝", 23158},
+                           {20518, "支付宝6期", 60000},
+                           {20519, "微信支付", 1250},
+                           {20519, "支付宝", 2000},
+                           {20519, "龙支付", 755},
+                       }));
 }
 
 TEST_F(ReconciliationDb, fees_never_written_are_estimated_at_the_current_rates_or_told_missing) {
@@ -182,28 +175,26 @@ TEST_F(ReconciliationDb, fees_never_written_are_estimated_at_the_current_rates_o
         std::optional<std::string> alipay_rate;
         std::optional<std::string> wechat_rate;
         bool estimated;
-        const char* fee_note;
+        const char* fees_and_net;  // the end of the bridge line
         const char* row_name;
         const char* row_fee;
+        const char* net;
     };
     const Case cases[] = {
-        {"0.0038", "0.006", true, "(含估算 0.50)", "按当前费率估算", "0.50"},
-        {"0.0038", std::nullopt, false, "(不完整：2 笔未计手续费)", "未设置费率，手续费不完整", ""},
-        {std::nullopt, std::nullopt, false, "(不完整：2 笔未计手续费)", "未设置费率，手续费不完整", ""},
+        {"0.0038", "0.006", true, " - 手续费 1.04(含估算 0.50) = 实收 849.44", "按当前费率估算",
+         "0.50", "849.44"},
+        {"0.0038", std::nullopt, false, " - 手续费 0.54(不完整：2 笔未计手续费) = 实收 849.94",
+         "未设置费率，手续费不完整", "", "849.94"},
+        {std::nullopt, std::nullopt, false, " - 手续费 0.54(不完整：2 笔未计手续费) = 实收 849.94",
+         "未设置费率，手续费不完整", "", "849.94"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.fee_note);
+        SCOPED_TRACE(c.fees_and_net);
         const ReconciliationSummary s = summarise("全部员工", kEnd, c.alipay_rate, c.wechat_rate);
         ASSERT_FALSE(s.failed);
         EXPECT_EQ(s.unset_fees.count, 2);
         EXPECT_EQ(s.unset_fees.estimated, c.estimated);
-        const int64_t estimate = c.estimated ? 50 : 0;
-        EXPECT_EQ(s.net_cents(), s.takings.amount_cents - 2125 - s.takings.fee_cents - estimate);
-        const std::string bridge = bridge_line(s);
-        EXPECT_NE(bridge.find(" - 手续费 " + cents_text(s.takings.fee_cents + estimate) +
-                              c.fee_note + " = 实收 " + cents_text(s.net_cents())),
-                  std::string::npos)
-            << bridge;
+        EXPECT_EQ(bridge_line(s), std::string("收款 871.73 - 退款 21.25") + c.fees_and_net);
         const auto rows = reconciliation_rows(s);
         const auto unset = std::find_if(rows.begin(), rows.end(), [](const auto& row) {
             return row[ReconciliationColumn::group] == "未计手续费";
@@ -212,7 +203,7 @@ TEST_F(ReconciliationDb, fees_never_written_are_estimated_at_the_current_rates_o
         EXPECT_EQ((*unset)[ReconciliationColumn::name], c.row_name);
         EXPECT_EQ((*unset)[ReconciliationColumn::count], "2");
         EXPECT_EQ((*unset)[ReconciliationColumn::fee], c.row_fee);
-        EXPECT_EQ(rows.back()[ReconciliationColumn::net], cents_text(s.net_cents()));
+        EXPECT_EQ(rows.back()[ReconciliationColumn::net], c.net);
     }
     // Once listed, the fees are stored: no estimate and no row.
     run_sql(db_.get(), "UPDATE qtx_shop_paylog SET sxf = 0.50 WHERE Shopid = '" + shop_ +
@@ -225,8 +216,13 @@ TEST_F(ReconciliationDb, fees_never_written_are_estimated_at_the_current_rates_o
 TEST_F(ReconciliationDb, a_staff_choice_sums_that_cashier_only) {
     const ReconciliationSummary s = summarise("张三 0001");
     ASSERT_FALSE(s.failed);
-    EXPECT_EQ(groups_of(s.channels, true), expected_groups(true, "张三"));
-    EXPECT_EQ(s.cashiers.size(), 1u);
+    EXPECT_EQ(groups_of(s.channels, true), (std::map<std::string, Sums>{
+                                               {"支付宝", {1, 10000, 38}},
+                                               {"微信支付", {1, 1250, 8}},
+                                               {"支付宝6期", {1, 60000, 0}},
+                                           }));
+    EXPECT_EQ(groups_of(s.cashiers, false),
+              (std::map<std::string, Sums>{{"张三/0001", {3, 71250, 46}}}));
     EXPECT_EQ(s.failed_count, 1);
     // Refunds carry no cashier: the range's refunds all the same.
     EXPECT_EQ(s.refund_count, 2);

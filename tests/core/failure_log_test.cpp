@@ -74,9 +74,15 @@ TEST(FailureReports, a_file_that_cannot_be_written_is_reported_with_its_path) {
     EXPECT_NE(reports[0].second.find("No such file or directory"), std::string::npos);
 }
 
-TEST(FailureReports, nothing_happens_without_a_sink) {
+TEST(FailureReports, a_report_after_the_sink_is_taken_away_goes_nowhere) {
+    reports.clear();
+    set_failure_sink(
+        [](FailureArea area, const std::string& message) { reports.emplace_back(area, message); });
+    report_failure(FailureArea::http, "kept");
     set_failure_sink(nullptr);
     report_failure(FailureArea::http, "dropped");
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].second, "kept");
 }
 
 }  // namespace

@@ -16,6 +16,12 @@ namespace fs = std::filesystem;
 
 const std::string kInstalledVersion = "[system]\r\nversion=2.0.4\r\n";
 
+// The updater the package installs, as a program finds it from its own folder
+// (here the test program's, built for the default prefix /usr/local).
+std::string installed_updater() {
+    return fs::read_symlink("/proc/self/exe").parent_path().string() + "/../lib/xinghe/updata";
+}
+
 // A program folder, a package data folder and a home of the test's own.
 class RunDirectoryTest : public testing::Test {
 protected:
@@ -123,12 +129,12 @@ TEST_F(RunDirectoryTest, an_installed_program_starts_only_the_installed_updater)
     const std::string kept_home = home ? home : "";
     unsetenv("XINGHE_RUN_DIR");
     setenv("XDG_DATA_HOME", places_.data_home.c_str(), 1);
-    EXPECT_EQ(updater_path().substr(updater_path().size() - 13), "xinghe/updata");
+    EXPECT_EQ(updater_path(), installed_updater());
     EXPECT_NE(updater_path(), (fs::path(dir) / "updata").string());
     // A folder of its own named by XINGHE_RUN_DIR: its updater, when it has one.
     fs::create_directories(root_ / "chosen");
     setenv("XINGHE_RUN_DIR", (root_ / "chosen").c_str(), 1);
-    EXPECT_EQ(updater_path().substr(updater_path().size() - 13), "xinghe/updata");
+    EXPECT_EQ(updater_path(), installed_updater());
     write(root_ / "chosen/updata", "#!/bin/sh\n");
     EXPECT_EQ(updater_path(), (root_ / "chosen/updata").string());
     if (home) {
@@ -149,7 +155,7 @@ TEST(RunDirectory, run_files_are_found_in_the_folder_the_variable_names) {
     setenv("XINGHE_RUN_DIR", "/tmp/xinghe-somewhere/", 1);
     EXPECT_EQ(run_directory(), "/tmp/xinghe-somewhere");
     EXPECT_EQ(run_file("Conf.ini"), "/tmp/xinghe-somewhere/Conf.ini");
-    EXPECT_EQ(updater_path().substr(updater_path().size() - 13), "xinghe/updata")
+    EXPECT_EQ(updater_path(), installed_updater())
         << "no updater in the run directory: the package's";
     if (previous) {
         setenv("XINGHE_RUN_DIR", kept.c_str(), 1);

@@ -18,16 +18,17 @@
 #include <thread>
 
 #include "chrome/busy_work.h"
-#include "lists/report_view.h"
 #include "core/deploy_settings.h"
 #include "core/session.h"
 #include "coupons/coupon_stats_page.h"
+#include "lists/report_view.h"
 #include "mall/mall_figures.h"
 #include "mall_account.h"
 #include "shell/main_window.h"
 #include "support/signed_in_window.h"
 #include "support/test_database.h"
 #include "support/test_shop.h"
+#include "verified_coupon.h"
 
 namespace {
 
@@ -76,11 +77,7 @@ class CouponConnectionTest : public SignedInTest {
 protected:
     void SetUp() override {
         SignedInTest::SetUp();
-        run_sql(db(),
-                "INSERT INTO qtx_shop_code (shopid, item_name, code_class, code_text, money, "
-                "time, name, workid, shopname) VALUES ('" +
-                    shop_->shopid + "', '双人餐', '微团券', 'C1', 88.50, " +
-                    std::to_string(kMorning) + ", '张三', 'W1', '测试门店')");
+        add_coupon(db(), shop_->shopid, {.money = "88.50", .time = kMorning});
         main_window()->show_page(2);
         control<QLineEdit>("卡券开始框")->setText("2025-12-09 00:00:00");
         control<QLineEdit>("卡券结束框")->setText("2025-12-09 23:59:59");

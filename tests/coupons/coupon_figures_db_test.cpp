@@ -10,6 +10,7 @@
 #include "mall_account.h"
 #include "support/test_database.h"
 #include "support/test_shop.h"
+#include "verified_coupon.h"
 
 namespace {
 
@@ -34,16 +35,6 @@ protected:
         session_.shopid = shop_->shopid;
         session_.shopname = shop_->shopname;
     }
-    void add_coupon(const std::string& kind, const std::string& item, const std::string& money,
-                    long time) {
-        run_sql(db_.get(),
-                "INSERT INTO qtx_shop_code (shopid, item_name, code_class, code_text, money, "
-                "time, name, workid, shopname) VALUES ('" +
-                    shop_->shopid + "', '" + db_quote(db_.get(), item) + "', '" + kind +
-                    "', 'C1', " + money + ", " + std::to_string(time) + ", '张三', 'W1', '" +
-                    shop_->shopname + "')");
-    }
-
     DbConnectionOwner db_;
     std::unique_ptr<TestShop> shop_;
     Session session_;
@@ -64,14 +55,15 @@ TEST_F(CouponFiguresTest, a_period_without_coupons_shows_zero_everywhere) {
 TEST_F(CouponFiguresTest, counts_and_amounts_in_their_formats_under_only_full_group_by) {
     EXPECT_NE(query_text(db_.get(), "SELECT @@SESSION.sql_mode").find("ONLY_FULL_GROUP_BY"),
               std::string::npos);
-    add_coupon("微团券", "双人餐", "12345.67", kDayStart);
-    add_coupon("点评团购券", "火锅", "12345.67", kDayStart + 10);
-    add_coupon("口碑券", "满减", "10.00", kDayStart + 20);
-    add_coupon("口碑券", "满减", "5.50", kDayStart + 86399);
-    add_coupon("积分兑换", "饮品", "0", kDayStart + 30);
-    add_coupon("拼团兑换", "烤鸭", "0", kDayStart + 40);
-    add_coupon("拼团兑换", "烤鸭", "0", kDayStart + 50);
-    add_coupon("微团券", "双人餐", "1.00", kDayStart + 86400);  // the next day
+    add_coupon(db_.get(), shop_->shopid, {"微团券", "双人餐", "12345.67", kDayStart});
+    add_coupon(db_.get(), shop_->shopid, {"点评团购券", "火锅", "12345.67", kDayStart + 10});
+    add_coupon(db_.get(), shop_->shopid, {"口碑券", "满减", "10.00", kDayStart + 20});
+    add_coupon(db_.get(), shop_->shopid, {"口碑券", "满减", "5.50", kDayStart + 86399});
+    add_coupon(db_.get(), shop_->shopid, {"积分兑换", "饮品", "0", kDayStart + 30});
+    add_coupon(db_.get(), shop_->shopid, {"拼团兑换", "烤鸭", "0", kDayStart + 40});
+    add_coupon(db_.get(), shop_->shopid, {"拼团兑换", "烤鸭", "0", kDayStart + 50});
+    add_coupon(db_.get(), shop_->shopid,
+               {"微团券", "双人餐", "1.00", kDayStart + 86400});  // the next day
 
     const CouponStatsResult stats = read_coupon_stats(session_, kStart, kEnd);
     EXPECT_TRUE(stats.failed_columns.empty());
@@ -82,7 +74,7 @@ TEST_F(CouponFiguresTest, counts_and_amounts_in_their_formats_under_only_full_gr
 }
 
 TEST_F(CouponFiguresTest, a_failed_read_is_told_as_such_and_never_as_zero_or_no_rows) {
-    add_coupon("微团券", "双人餐", "12.50", kDayStart);
+    add_coupon(db_.get(), shop_->shopid, {"微团券", "双人餐", "12.50", kDayStart});
     // MallDb has no qtx_shop_code: the server refuses the statements.
     DbConnectionOwner other_database = connect_mall_db();
     struct Case {
@@ -118,10 +110,10 @@ TEST_F(CouponFiguresTest, a_failed_read_is_told_as_such_and_never_as_zero_or_no_
 }
 
 TEST_F(CouponFiguresTest, the_breakdown_sums_an_item_whose_name_holds_a_quote) {
-    add_coupon("微团券", "Tom's 套餐", "10.50", kDayStart);
-    add_coupon("微团券", "Tom's 套餐", "2.25", kDayStart + 1);
-    add_coupon("微团券", "Tom", "99", kDayStart + 2);
-    add_coupon("积分兑换", "饮品", "3", kDayStart + 3);
+    add_coupon(db_.get(), shop_->shopid, {"微团券", "Tom's 套餐", "10.50", kDayStart});
+    add_coupon(db_.get(), shop_->shopid, {"微团券", "Tom's 套餐", "2.25", kDayStart + 1});
+    add_coupon(db_.get(), shop_->shopid, {"微团券", "Tom", "99", kDayStart + 2});
+    add_coupon(db_.get(), shop_->shopid, {"积分兑换", "饮品", "3", kDayStart + 3});
 
     ItemBreakdown wechat = read_item_breakdown(session_, CouponKind::wechat, kStart, kEnd);
     ASSERT_EQ(wechat.outcome, DbOutcome::done);

@@ -8,13 +8,15 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "lists/report_view.h"
 #include "core/session.h"
 #include "coupons/coupon_records.h"
+#include "lists/report_view.h"
 #include "shell/main_window.h"
 #include "support/signed_in_window.h"
 #include "support/test_database.h"
-#include "timeentry/time_text.h"
+#include "timeentry/time_box_view.h"
+#include "timeentry/wall_clock.h"
+#include "verified_coupon.h"
 
 namespace {
 
@@ -26,13 +28,6 @@ protected:
         run_sql(db(), "INSERT INTO qtx_shop_sub_member (workid, name, shopid) VALUES ('" + workid_ +
                           "', '张三', '" + shop_->shopid + "')");
         main_window();
-    }
-    void add_coupon(const std::string& code, const std::string& name, long time) {
-        run_sql(db(),
-                "INSERT INTO qtx_shop_code (shopid, item_name, code_class, code_text, money, "
-                "time, name, workid, shopname) VALUES ('" +
-                    shop_->shopid + "', '双人餐', '微团券', '" + code + "', 12.50, " +
-                    std::to_string(time) + ", '" + name + "', '" + workid_ + "', '测试门店')");
     }
     TextTableModel* records() { return control<ReportView>("超级列表框2")->rows(); }
     std::vector<std::string> codes() {
@@ -58,9 +53,12 @@ protected:
 };
 
 TEST_F(CouponRecordsPageTest, a_range_lists_its_records_in_the_eight_columns) {
-    add_coupon("C1", "张三", 1765209600);
-    add_coupon("C2", "李四", 1765295999);
-    add_coupon("C3", "张三", 1765296000);
+    add_coupon(db(), shop_->shopid,
+               {.time = 1765209600, .code = "C1", .name = "张三", .workid = workid_});
+    add_coupon(db(), shop_->shopid,
+               {.time = 1765295999, .code = "C2", .name = "李四", .workid = workid_});
+    add_coupon(db(), shop_->shopid,
+               {.time = 1765296000, .code = "C3", .name = "张三", .workid = workid_});
     range("2025-12-09 00:00:00", "2025-12-09 23:59:59");
     StatementLog log;
     query();
@@ -86,8 +84,10 @@ TEST_F(CouponRecordsPageTest, a_range_lists_its_records_in_the_eight_columns) {
 }
 
 TEST_F(CouponRecordsPageTest, the_staff_choice_narrows_by_the_name_before_the_blank) {
-    add_coupon("C1", "张三", 1765209600);
-    add_coupon("C2", "李四", 1765209700);
+    add_coupon(db(), shop_->shopid,
+               {.time = 1765209600, .code = "C1", .name = "张三", .workid = workid_});
+    add_coupon(db(), shop_->shopid,
+               {.time = 1765209700, .code = "C2", .name = "李四", .workid = workid_});
     range("2025-12-09 00:00:00", "2025-12-09 23:59:59");
     struct Case {
         QString staff;
@@ -112,24 +112,33 @@ TEST_F(CouponRecordsPageTest, the_staff_choice_narrows_by_the_name_before_the_bl
 }
 
 TEST_F(CouponRecordsPageTest, the_tile_lists_today_strictly_after_midnight_then_sets_the_boxes) {
-    const long midnight = std::stol(today_start_seconds());
-    add_coupon("AT_MIDNIGHT", "张三", midnight);
-    add_coupon("AFTER", "张三", midnight + 1);
+    // The machine's clocks stand at 2025-12-09 08:00:00 (UTC), whatever the
+    // hour the test runs at; that day starts at 1765209600 in seconds text.
+    struct FixedClocks {
+        FixedClocks() {
+            set_wall_clock([] { return std::time_t{1765267200}; });
+            set_time_box_clock([] { return DateTime{2025, 12, 9, 8, 0, 0}; });
+        }
+        ~FixedClocks() {
+            set_wall_clock({});
+            set_time_box_clock({});
+        }
+    } clocks;
+    add_coupon(db(), shop_->shopid,
+               {.time = 1765209600, .code = "AT_MIDNIGHT", .name = "张三", .workid = workid_});
+    add_coupon(db(), shop_->shopid,
+               {.time = 1765209601, .code = "AFTER", .name = "张三", .workid = workid_});
     StatementLog log;
     main_window()->show_page(2);
     EXPECT_EQ(main_window()->current_page(), 2);
-    EXPECT_EQ(log.sent.back(), "SELECT * FROM qtx_shop_code WHERE time > " +
-                                   std::to_string(midnight) + " and shopid='" + shop_->shopid +
-                                   "'");
+    EXPECT_EQ(log.sent.back(), "SELECT * FROM qtx_shop_code WHERE time > 1765209600 and shopid='" +
+                                   shop_->shopid + "'");
     EXPECT_EQ(codes(), (std::vector<std::string>{"AFTER"}));
-    const QString start = control<QLineEdit>("卡券开始框")->text();
-    EXPECT_EQ(start.size(), 19);
-    EXPECT_EQ(control<QLineEdit>("卡券结束框")->text().left(10), start.left(10));
+    EXPECT_EQ(control<QLineEdit>("卡券开始框")->text(), "2025-12-09 08:00:00");
+    EXPECT_EQ(control<QLineEdit>("卡券结束框")->text(), "2025-12-09 08:00:00");
 
     // A range starting at that second lists it.
-    control<QLineEdit>("卡券开始框")
-        ->setText(QString::fromStdString(start.left(10).toStdString() + " 00:00:00"));
-    control<QLineEdit>("卡券结束框")->setText(start.left(10) + " 23:59:59");
+    range("2025-12-09 00:00:00", "2025-12-09 23:59:59");
     query();
     EXPECT_EQ(codes(), (std::vector<std::string>{"AFTER", "AT_MIDNIGHT"}));
 }
@@ -144,7 +153,8 @@ TEST_F(CouponRecordsPageTest, unusable_boxes_are_told_before_any_statement) {
 }
 
 TEST_F(CouponRecordsPageTest, records_that_cannot_be_read_empty_the_list_and_say_why) {
-    add_coupon("C1", "张三", 1765209600);
+    add_coupon(db(), shop_->shopid,
+               {.time = 1765209600, .code = "C1", .name = "张三", .workid = workid_});
     range("2025-12-09 00:00:00", "2025-12-09 23:59:59");
     // MallDb has no qtx_shop_code: the server refuses the statement.
     DbConnectionOwner other_database = connect_mall_db();

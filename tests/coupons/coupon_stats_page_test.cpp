@@ -9,19 +9,23 @@
 #include <QPushButton>
 #include <QTest>
 #include <functional>
+#include <set>
+#include <string>
+#include <vector>
 
-#include "lists/report_view.h"
 #include "core/deploy_settings.h"
 #include "core/program.h"
 #include "core/session.h"
 #include "core/task_pool.h"
 #include "export/xls_writer.h"
+#include "lists/report_view.h"
 #include "mall_account.h"
 #include "shell/main_window.h"
 #include "support/scripted_prompts.h"
 #include "support/signed_in_window.h"
 #include "support/test_database.h"
 #include "support/test_run_directory.h"
+#include "verified_coupon.h"
 
 namespace {
 
@@ -60,19 +64,9 @@ protected:
         control<QLineEdit>("结束时间框2")->setText("2025-12-09 23:59:59");
     }
     void TearDown() override {
-        // Let a refund-list task of the test end before its rows go.
-        if (window_) {
-            static_cast<void>(wait_for_refunds(0, 200));
-        }
+        // Let the refund-list tasks of the test end before its rows go.
+        EXPECT_TRUE(wait_for_pool_idle()) << "a refund-list task still runs";
         SignedInTest::TearDown();
-    }
-    void add_coupon(const std::string& kind, const std::string& item, const std::string& money,
-                    long time) {
-        run_sql(db(),
-                "INSERT INTO qtx_shop_code (shopid, item_name, code_class, code_text, money, "
-                "time, name, workid, shopname) VALUES ('" +
-                    shop_->shopid + "', '" + db_quote(db(), item) + "', '" + kind + "', 'C', " +
-                    money + ", " + std::to_string(time) + ", '张三', 'W1', '测试门店')");
     }
     void query() { QTest::mouseClick(control<QPushButton>("券码查询"), Qt::LeftButton); }
     QString text(const char* label) { return control<QLabel>(label)->text(); }
@@ -80,6 +74,15 @@ protected:
     // Processes events until the refund list holds rows rows (or time runs out).
     bool wait_for_refunds(int rows, int ms = 5000) {
         return QTest::qWaitFor([&] { return list("退款列表框")->row_count() == rows; }, ms);
+    }
+    // Waits until no refund-list task is queued or running, then hands the
+    // page what they posted; false when one still runs at the deadline.
+    static bool wait_for_pool_idle() {
+        if (!QTest::qWaitFor([] { return task_pool().is_idle(); }, 10000)) {
+            return false;
+        }
+        QCoreApplication::sendPostedEvents();
+        return true;
     }
     CouponStatsPage* page() { return main_window()->coupon_stats_page(); }
     // Double-clicks the statistics list inside the given column.
@@ -92,9 +95,9 @@ protected:
 };
 
 TEST_F(CouponStatsQueryTest, figures_labels_and_formats_of_a_query) {
-    add_coupon("微团券", "双人餐", "12345.67", kDayStart);
-    add_coupon("点评团购券", "火锅", "12345.67", kDayStart);
-    add_coupon("积分兑换", "饮品", "0", kDayStart);
+    add_coupon(db(), shop_->shopid, {"微团券", "双人餐", "12345.67", kDayStart});
+    add_coupon(db(), shop_->shopid, {"点评团购券", "火锅", "12345.67", kDayStart});
+    add_coupon(db(), shop_->shopid, {"积分兑换", "饮品", "0", kDayStart});
     MallAccount account(db(), shop_->shopid);
     account.add_order("1200.00", kDayStart, 3);
     const int goods = account.add_creditshop_goods("9.90");
@@ -106,6 +109,8 @@ TEST_F(CouponStatsQueryTest, figures_labels_and_formats_of_a_query) {
 
     StatementLog log;
     query();
+    ASSERT_TRUE(wait_for_pool_idle());
+    const std::vector<std::string> sent_statements = log.copied();
     EXPECT_TRUE(prompts_.messages.empty()) << prompts_.message_texts().join("|").toStdString();
     EXPECT_EQ(session().wxid, account.wxid);
     EXPECT_EQ(list("超级列表框3")->row_cells(0),
@@ -125,7 +130,8 @@ TEST_F(CouponStatsQueryTest, figures_labels_and_formats_of_a_query) {
     const std::string range = " AND time between 1765209600 AND 1765295999";
     const std::string shop = "WHERE Shopid = '" + shop_->shopid + "' AND code_class = '";
     auto sent = [&](const std::string& statement) {
-        return std::find(log.sent.begin(), log.sent.end(), statement) != log.sent.end();
+        return std::find(sent_statements.begin(), sent_statements.end(), statement) !=
+               sent_statements.end();
     };
     EXPECT_TRUE(sent("SELECT wxid FROM qtx_shop_tools WHERE shopid = '" + shop_->shopid + "'"));
     EXPECT_TRUE(sent("SELECT MAX(code_class),count(*) FROM qtx_shop_code WHERE Shopid = '" +
@@ -153,13 +159,13 @@ TEST_F(CouponStatsQueryTest, a_shop_without_mall_account_sends_no_mall_statement
     const DeploySettings kept = deploy_settings();
     StatementLog log;
     query();
-    QTest::qWait(100);
+    ASSERT_TRUE(wait_for_pool_idle());
     EXPECT_TRUE(prompts_.messages.empty());
     EXPECT_EQ(text("微信商城标签2"), "0");
     EXPECT_EQ(text("微信商城标签3"), "0");
     EXPECT_EQ(text("微信商城标签4"), "0");
     EXPECT_EQ(list("退款列表框")->row_count(), 0);
-    for (const std::string& statement : log.sent) {
+    for (const std::string& statement : log.copied()) {
         EXPECT_EQ(statement.find("ims_ewei_shop"), std::string::npos) << statement;
     }
 }
@@ -233,8 +239,7 @@ TEST_F(CouponStatsQueryTest, two_queries_in_a_row_list_each_pending_request_once
     }
     query();
     query();
-    EXPECT_TRUE(wait_for_refunds(3));
-    QTest::qWait(200);
+    EXPECT_TRUE(wait_for_pool_idle());
     TextTableModel* refunds = list("退款列表框");
     ASSERT_EQ(refunds->row_count(), 3);
     std::set<std::string> orders;
@@ -275,15 +280,51 @@ TEST_F(CouponStatsQueryTest, a_refund_task_ending_after_the_window_closed_touche
     delete window_;
     window_ = nullptr;
     task_pool().resume();
-    EXPECT_TRUE(task_pool().wait_for_finished_task(5000));
     // A delivery posted to the gone page would run here.
-    QTest::qWait(100);
+    EXPECT_TRUE(wait_for_pool_idle());
+}
+
+// Range A's three requests are queued behind the paused pool, then range B's
+// one: only B's row may ever reach the list, whichever task ends last.
+TEST_F(CouponStatsQueryTest, only_the_latest_querys_refund_list_is_shown) {
+    MallAccount account(db(), shop_->shopid);
+    const int goods = account.add_goods("招牌牛肉面");
+    const long day_b = kDayStart + 86400;
+    for (int i = 0; i < 3; ++i) {
+        const int order = account.add_order("30.00", kDayStart, 1);
+        account.add_order_line(order, goods, "30.00", 1);
+        account.add_order_refund(order, "30.00", 0, kDayStart + 60, 0);
+    }
+    const int order_b = account.add_order("45.00", day_b, 1);
+    account.add_order_line(order_b, goods, "45.00", 3);
+    account.add_order_refund(order_b, "45.00", 0, day_b + 60, 0);
+
+    TextTableModel* refunds = list("退款列表框");
+    std::set<std::string> ever_listed;
+    QObject::connect(refunds, &QAbstractItemModel::rowsInserted,
+                     [&](const QModelIndex&, int first, int last) {
+                         for (int r = first; r <= last; ++r) {
+                             ever_listed.insert(refunds->cell(r, 0));
+                         }
+                     });
+    task_pool().pause();
+    query();
+    control<QLineEdit>("开始时间框2")->setText("2025-12-10 00:00:00");
+    control<QLineEdit>("结束时间框2")->setText("2025-12-10 23:59:59");
+    query();
+    task_pool().resume();
+    ASSERT_TRUE(wait_for_pool_idle());
+    EXPECT_EQ(ever_listed, std::set<std::string>{std::to_string(order_b)});
+    ASSERT_EQ(refunds->row_count(), 1);
+    EXPECT_EQ(refunds->row_cells(0),
+              (std::vector<std::string>{std::to_string(order_b), "招牌牛肉面", "3", "45.00"}));
+    EXPECT_TRUE(prompts_.messages.empty()) << prompts_.message_texts().join("|").toStdString();
 }
 
 TEST_F(CouponStatsQueryTest, drill_down_by_column_into_one_refilled_window_and_its_export) {
-    add_coupon("微团券", "Tom's 套餐", "10.50", kDayStart);
-    add_coupon("微团券", "Tom's 套餐", "2.25", kDayStart + 1);
-    add_coupon("积分兑换", "饮品", "0", kDayStart + 2);
+    add_coupon(db(), shop_->shopid, {"微团券", "Tom's 套餐", "10.50", kDayStart});
+    add_coupon(db(), shop_->shopid, {"微团券", "Tom's 套餐", "2.25", kDayStart + 1});
+    add_coupon(db(), shop_->shopid, {"积分兑换", "饮品", "0", kDayStart + 2});
     query();
     for (int column : {0, 1, 8, -1}) {
         double_click_column(column);

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 
 #include "export/csv_writer.h"
 #include "export/xlsx_writer.h"
 #include "support/temp_folder.h"
+#include "support/xlsx_read_back.h"
 
 namespace {
 
@@ -53,38 +53,12 @@ TEST(CsvWriter, a_file_written_in_pieces_holds_every_byte) {
     EXPECT_EQ(read_whole_file(path), expected);
 }
 
-// Reads a workbook back with openpyxl: one line a cell, "row,column,type,
-// quote prefix,value".
-std::string read_back(const std::string& path) {
-    const std::string script =
-        "import sys, openpyxl\n"
-        "ws = openpyxl.load_workbook(sys.argv[1]).active\n"
-        "for row in ws.iter_rows():\n"
-        "    for c in row:\n"
-        "        if c.value is not None:\n"
-        "            print(c.row, c.column, c.data_type, repr(c.value), sep=chr(124))\n";
-    // Debian's interpreter, which holds python3-openpyxl.
-    const std::string command = "/usr/bin/python3 -c '" + script + "' '" + path + "'";
-    std::string out;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) {
-        return out;
-    }
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) {
-        out.append(buffer, n);
-    }
-    pclose(pipe);
-    return out;
-}
-
 TEST(XlsxWriter, keeps_order_numbers_as_text_and_amounts_as_numbers) {
     TempFolder folder;
     const std::string path = folder.file("a.xlsx");
     ASSERT_TRUE(XlsxWriter().save_table(kTable, kKinds, path));
     EXPECT_EQ(folder.names(), std::vector<std::string>{"a.xlsx"});
-    EXPECT_EQ(read_back(path),
+    EXPECT_EQ(xlsx_read_back(path),
               "1|1|s|'商户订单号'\n1|2|s|'金额'\n1|3|s|'操作人'\n1|4|s|'备注'\n"
               "2|1|s|'2026030712345678901'\n2|2|n|100\n2|3|s|'张三'\n"
               "2|4|s|'=HYPERLINK(\"http://x\")'\n"

@@ -4,13 +4,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <thread>
 
 #include "login_start_probe.h"
+#include "support/left_processes.h"
 #include "support/platform_skips.h"
 
 namespace {
@@ -53,6 +52,9 @@ protected:
     }
 
     fs::path run_dir_;
+    // An updater that was started and left running: all_ended waits for it,
+    // so that its mark is there by then.
+    LeftProcesses left_;
 };
 
 TEST_F(LoginStart, without_deploy_ini_says_what_is_missing_and_ends) {
@@ -62,8 +64,7 @@ TEST_F(LoginStart, without_deploy_ini_says_what_is_missing_and_ends) {
     EXPECT_NE(messages.find(run_dir_.string()), std::string::npos) << messages;
     EXPECT_NE(messages.find("db_host"), std::string::npos) << messages;
     EXPECT_NE(messages.find("update_host"), std::string::npos) << messages;
-    // Time enough for an updater that had been started to leave its mark.
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(LeftProcesses::all_ended());
     EXPECT_FALSE(fs::exists(run_dir_ / "updater_ran"));
 }
 
@@ -73,7 +74,7 @@ TEST_F(LoginStart, a_misspelt_update_host_is_named) {
     const std::string messages = read("messages.txt");
     EXPECT_NE(messages.find("update_host"), std::string::npos) << messages;
     EXPECT_EQ(messages.find("db_host"), std::string::npos) << messages;
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(LeftProcesses::all_ended());
     EXPECT_FALSE(fs::exists(run_dir_ / "updater_ran"));
 }
 
@@ -122,8 +123,7 @@ TEST_P(UntrustedRunFile, is_refused_and_nothing_is_started) {
     }
     EXPECT_EQ(run_probe(""), 0);
     const std::string messages = read("messages.txt");
-    // Time enough for an updater that had been started to leave its mark.
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(LeftProcesses::all_ended());
     if (c.change == Change::none) {
         EXPECT_TRUE(fs::exists(run_dir_ / "updater_ran"));
         EXPECT_EQ(messages.find("不可信任"), std::string::npos) << messages;

@@ -278,7 +278,8 @@ TEST(WebRequest, nothing_reachable_gives_empty_bytes_and_leaves_the_arguments) {
     std::string response_headers = "before";
     std::string received = "before";
     std::string cookies = "a=1";
-    const std::string target = "http://127.0.0.1:" + std::to_string(refused_port()) + "/x";
+    RefusingPort refusing;
+    const std::string target = "http://127.0.0.1:" + std::to_string(refusing.port()) + "/x";
     EXPECT_EQ(web_request(target, 1, "data=x", &cookies, &received, &headers, &response_headers),
               "");
     EXPECT_EQ(headers, "X-A: 1");
@@ -304,7 +305,8 @@ constexpr size_t kMiB = size_t{1} << 20;
 TEST(WebRequest, how_a_request_ended_and_the_body_bound) {
     const std::string size = std::to_string(kMiB);
     const std::string over = std::to_string(kMiB + 1);
-    const std::string refused = "http://127.0.0.1:" + std::to_string(refused_port()) + "/x";
+    RefusingPort refusing;
+    const std::string refused = "http://127.0.0.1:" + std::to_string(refusing.port()) + "/x";
     const struct {
         std::string url;
         size_t bound;

@@ -11,18 +11,23 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <map>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 #include "../update/test_web.h"
 #include "chrome/qt_text.h"
-#include "lists/report_view.h"
 #include "core/deploy_settings.h"
 #include "core/session.h"
+#include "lists/report_view.h"
 #include "mall/order_columns.h"
 #include "mall/order_lookup.h"
 #include "order_words.h"
@@ -87,6 +92,126 @@ private:
     int listener_;
     int port_;
     std::atomic<int> accepted_{0};
+    std::thread acceptor_;
+};
+
+// A decoding service of the test's own. Each request for the used portions
+// of a PHP-serialised array ("data=a:<n>:{...") is answered with n entries,
+// but only once open_at_once requests are open together (so that one more
+// than the lookup allows would show), and the request for held_used portions
+// only once release() is called. Either wait ends after twenty seconds, so that a
+// fault fails the test instead of hanging it.
+class HeldDecodingService {
+public:
+    HeldDecodingService(int open_at_once, int held_used)
+        : open_at_once_(open_at_once), held_used_(held_used) {
+        listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        ::bind(listener_, reinterpret_cast<sockaddr*>(&address), length);
+        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
+        ::listen(listener_, 64);
+        port_ = ntohs(address.sin_port);
+        acceptor_ = std::thread([this] {
+            for (;;) {
+                const int connection = ::accept(listener_, nullptr, nullptr);
+                if (connection < 0) {
+                    return;  // shut down
+                }
+                {
+                    std::lock_guard lock(mutex_);
+                    most_open_ = std::max(most_open_, ++open_);
+                }
+                changed_.notify_all();
+                answering_.emplace_back([this, connection] { answer(connection); });
+            }
+        });
+    }
+    ~HeldDecodingService() {
+        release();
+        ::shutdown(listener_, SHUT_RDWR);
+        acceptor_.join();
+        for (std::thread& t : answering_) {
+            t.join();
+        }
+        ::close(listener_);
+    }
+    HeldDecodingService(const HeldDecodingService&) = delete;
+    HeldDecodingService& operator=(const HeldDecodingService&) = delete;
+
+    std::string host() const { return "127.0.0.1:" + std::to_string(port_); }
+    void release() {
+        {
+            std::lock_guard lock(mutex_);
+            released_ = true;
+        }
+        changed_.notify_all();
+    }
+    int most_open() const {
+        std::lock_guard lock(mutex_);
+        return most_open_;
+    }
+    int answered() const {
+        std::lock_guard lock(mutex_);
+        return answered_;
+    }
+
+private:
+    void answer(int connection) {
+        std::string request;
+        char buffer[4096];
+        size_t body_at = std::string::npos;
+        size_t body_length = 0;
+        while (body_at == std::string::npos || request.size() < body_at + body_length) {
+            const ssize_t n = ::recv(connection, buffer, sizeof buffer, 0);
+            if (n <= 0) {
+                break;
+            }
+            request.append(buffer, static_cast<size_t>(n));
+            if (body_at == std::string::npos && request.find("\r\n\r\n") != std::string::npos) {
+                body_at = request.find("\r\n\r\n") + 4;
+                const size_t length_at = request.find("Content-Length: ");
+                body_length = length_at < body_at ? std::stoul(request.substr(length_at + 16)) : 0;
+            }
+        }
+        const size_t count_at = request.find("data=a:", body_at == std::string::npos ? 0 : body_at);
+        const int used =
+            count_at == std::string::npos ? 0 : std::atoi(request.c_str() + count_at + 7);
+        {
+            std::unique_lock lock(mutex_);
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            changed_.wait_until(lock, deadline, [&] {
+                return used == held_used_ ? released_ : most_open_ >= open_at_once_;
+            });
+            // Answered from here on: the lookup may open the next one.
+            --open_;
+            ++answered_;
+        }
+        std::string reply = "[";
+        for (int i = 0; i < used; ++i) {
+            reply += i ? ",0" : "0";
+        }
+        reply += "]";
+        const std::string response =
+            "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " +
+            std::to_string(reply.size()) + "\r\nConnection: close\r\n\r\n" + reply;
+        ::send(connection, response.data(), response.size(), MSG_NOSIGNAL);
+        ::close(connection);
+    }
+
+    const int open_at_once_;
+    const int held_used_;
+    int listener_;
+    int port_;
+    mutable std::mutex mutex_;
+    std::condition_variable changed_;
+    int open_ = 0;
+    int most_open_ = 0;
+    int answered_ = 0;
+    bool released_ = false;
+    std::vector<std::thread> answering_;
     std::thread acceptor_;
 };
 
@@ -291,8 +416,9 @@ TEST_F(OrderLookupWindowTest, an_unreadable_reply_leaves_the_cell_empty_and_says
 
 TEST_F(OrderLookupWindowTest, an_unreachable_service_leaves_the_cell_empty_and_says_so) {
     add_order(wxid_, prefix_ + "A", 1, used_records(1), "3");
+    RefusingPort refusing;
     DeploySettings settings = load_deploy_settings();
-    settings.decode_host = "127.0.0.1:" + std::to_string(refused_port());
+    settings.decode_host = "127.0.0.1:" + std::to_string(refusing.port());
     use_deploy_settings(settings);
     OrderLookupWindow window;
     type(window, prefix_);
@@ -364,6 +490,46 @@ TEST_F(OrderLookupWindowTest, cancel_keeps_the_orders_read_and_says_how_many_wer
     EXPECT_TRUE(prompts_.messages.empty()) << prompts_.message_texts().join("|").toStdString();
 }
 
+// The first order's usage comes last; the rows stay in the statement's order
+// all the same, the wait says how many of the orders are read, and no more
+// requests are open at once than the lookup allows.
+TEST_F(OrderLookupWindowTest, rows_keep_their_order_when_the_first_reply_comes_last) {
+    const int orders = 12;
+    std::vector<std::vector<std::string>> expected;
+    for (int i = 0; i < orders; ++i) {
+        const std::string ordersn = prefix_ + "R" + std::to_string(100 + i);
+        add_order(wxid_, ordersn, 1, used_records(i + 1), "20");
+        expected.push_back({std::to_string(i + 1), ordersn, "12.50", "V" + ordersn, "20",
+                            std::to_string(20 - (i + 1)), "未完全使用"});
+    }
+    // Eight requests at once at most; the first order's (one used portion)
+    // held back.
+    HeldDecodingService service(8, 1);
+    DeploySettings settings = load_deploy_settings();
+    settings.decode_host = service.host();
+    use_deploy_settings(settings);
+    OrderLookupWindow window;
+    type(window, prefix_);
+    // The first order's reply goes once the wait says all the others are read.
+    int answered_at_release = -1;
+    QTimer watcher;
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        auto* dialog = window.findChild<QProgressDialog*>(QStringLiteral("BusyWorkDialog"));
+        if (dialog && dialog->labelText() == QStringLiteral("正在查询订单...\n11 / 12")) {
+            answered_at_release = service.answered();
+            service.release();
+            watcher.stop();
+        }
+    });
+    watcher.start(20);
+    window.run_query();
+    watcher.stop();
+    EXPECT_EQ(answered_at_release, 11) << "the wait never said 11 / 12 while the first waited";
+    EXPECT_EQ(rows(window), expected);
+    EXPECT_EQ(service.most_open(), 8);
+    EXPECT_TRUE(prompts_.messages.empty()) << prompts_.message_texts().join("|").toStdString();
+}
+
 TEST_F(OrderLookupWindowTest, a_service_that_answers_nothing_is_given_up_after_a_few_requests) {
     const int orders = 30;
     for (int i = 0; i < orders; ++i) {
@@ -422,11 +588,10 @@ TEST_F(OrderLookupWindowTest, closes_the_selected_order_of_a_sorted_list_and_no_
     type(window, prefix_);
     window.run_query();
     ASSERT_EQ(rows(window).size(), 3u);
-    QTest::mouseClick(list(window)->horizontalHeader()->viewport(), Qt::LeftButton, {},
-                      QPoint(list(window)->horizontalHeader()->sectionViewportPosition(
-                                 OrderColumn::price) +
-                                 5,
-                             5));
+    QTest::mouseClick(
+        list(window)->horizontalHeader()->viewport(), Qt::LeftButton, {},
+        QPoint(list(window)->horizontalHeader()->sectionViewportPosition(OrderColumn::price) + 5,
+               5));
     ASSERT_EQ(rows(window)[1][OrderColumn::ordersn], prefix_ + "C") << "sorted by amount";
     list(window)->selectRow(1);
     prompts_.answers = {true};
@@ -438,8 +603,9 @@ TEST_F(OrderLookupWindowTest, closes_the_selected_order_of_a_sorted_list_and_no_
     const std::map<std::string, std::string> expected = {
         {a, "1"}, {b, "1"}, {c, "-1"}, {other, "1"}};
     for (const auto& [id, status] : expected) {
-        EXPECT_EQ(query_text(mall_.get(), "SELECT status FROM ims_ewei_shop_order WHERE id = " + id),
-                  status)
+        EXPECT_EQ(
+            query_text(mall_.get(), "SELECT status FROM ims_ewei_shop_order WHERE id = " + id),
+            status)
             << id;
     }
 }
@@ -475,8 +641,9 @@ TEST_F(OrderLookupWindowTest, a_close_is_asked_first_and_refused_for_completed_o
         const QString said = QString::fromUtf8(c.said).arg(QString::fromStdString(ordersn));
         EXPECT_EQ(prompts_.message_texts(), said.isEmpty() ? QStringList{} : QStringList{said});
         EXPECT_TRUE(log.sent.empty()) << "nothing sent";
-        EXPECT_EQ(query_text(mall_.get(), "SELECT status FROM ims_ewei_shop_order WHERE id = " + id),
-                  c.stored);
+        EXPECT_EQ(
+            query_text(mall_.get(), "SELECT status FROM ims_ewei_shop_order WHERE id = " + id),
+            c.stored);
         prompts_.answers.clear();
     }
 }

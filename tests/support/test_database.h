@@ -36,10 +36,18 @@ public:
     StatementLog(const StatementLog&) = delete;
     StatementLog& operator=(const StatementLog&) = delete;
 
+    // Read only where no other thread sends statements; else copied().
     std::vector<std::string> sent;
 
+    // The statements sent so far, taken under the lock that a pool thread
+    // appends under.
+    std::vector<std::string> copied() const {
+        std::lock_guard lock(mutex_);
+        return sent;
+    }
+
 private:
-    std::mutex mutex_;
+    mutable std::mutex mutex_;
 };
 
 // Stops, starts or restarts the test MariaDB server on its data folder and

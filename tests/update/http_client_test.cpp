@@ -107,7 +107,8 @@ TEST_F(HttpClientTest, reply_headers_are_collected_and_request_headers_sent) {
 }
 
 TEST_F(HttpClientTest, a_refused_connection_gives_empty_bytes) {
-    client_.set_url("http://127.0.0.1:" + std::to_string(refused_port()) +
+    RefusingPort refusing;
+    client_.set_url("http://127.0.0.1:" + std::to_string(refusing.port()) +
                     "/app/riraz_version.txt");
     EXPECT_EQ(client_.perform(), CURLE_COULDNT_CONNECT);
     EXPECT_EQ(client_.body_bytes(), "");

@@ -32,5 +32,18 @@ private:
     std::filesystem::path path_;
 };
 
-// A loopback port that refuses connections (nothing listens there).
-int refused_port();
+// A loopback port that refuses connections: bound while the object lives,
+// so that no other process can take it, but never listening.
+class RefusingPort {
+public:
+    RefusingPort();
+    ~RefusingPort();
+    RefusingPort(const RefusingPort&) = delete;
+    RefusingPort& operator=(const RefusingPort&) = delete;
+
+    int port() const { return port_; }
+
+private:
+    int fd_ = -1;
+    int port_ = 0;
+};

@@ -215,6 +215,7 @@ TEST_P(VersionCheckTest, ends_with_exit_code_0_exactly_when_the_updater_must_run
     install_fake_updater();
     WebFolder folder;
     SilentServer silent;
+    RefusingPort refusing;
     std::string host;
     switch (c.server) {
         case Server::kDefault:
@@ -228,7 +229,7 @@ TEST_P(VersionCheckTest, ends_with_exit_code_0_exactly_when_the_updater_must_run
             host = folder.host();
             break;
         case Server::kRefused:
-            host = "127.0.0.1:" + std::to_string(refused_port());
+            host = "127.0.0.1:" + std::to_string(refusing.port());
             break;
         case Server::kSilent:
             host = silent.host();
