@@ -72,6 +72,9 @@ protected:
         shopid_ = unique_id("CL");
         writer_ = open_on(cluster_node_text(3));
         ASSERT_NE(writer_, nullptr);
+        // A node applies what another committed a moment later: the checks
+        // read only once it has.
+        run_sql(writer_.get(), "SET SESSION wsrep_sync_wait = 1");
         for (const char* wxid : {"1", "2", "3"}) {
             run_sql(writer_.get(), "INSERT INTO qtx_shop_tools (shopid, wxid) VALUES ('" + shopid_ +
                                        "', '" + wxid + "')");

@@ -54,6 +54,9 @@ protected:
     void SetUp() override {
         SignedInTest::SetUp();
         ASSERT_EQ(session_node(session().payments_db.get()), 1) << "signed in on node 1";
+        // The test's own checks read what another node committed only once
+        // their node has applied it.
+        run_sql(db(), "SET SESSION wsrep_sync_wait = 1");
         add_payment("P1", "12.50", kMorning);
         add_payment("P2", "7.5", kMorning + 60);
         main_window();
