@@ -29,3 +29,19 @@ std::string xls_file_name(std::string_view path) {
 std::string txt_file_name(std::string_view path) {
     return file_name_with_extension(path, ".txt");
 }
+
+std::optional<ExportFormat> format_of_typed_name(std::string_view path) {
+    const size_t name_start = path.rfind('/');
+    const std::string_view name =
+        name_start == std::string_view::npos ? path : path.substr(name_start + 1);
+    if (name.ends_with(".xlsx")) {
+        return ExportFormat::xlsx;
+    }
+    if (name.ends_with(".xls")) {
+        return ExportFormat::xls;
+    }
+    if (name.ends_with(".csv")) {
+        return ExportFormat::csv;
+    }
+    return std::nullopt;
+}

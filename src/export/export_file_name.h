@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include <string>
 #include <string_view>
 
@@ -14,3 +16,11 @@ std::string file_name_with_extension(std::string_view path, std::string_view ext
 // The rule with ".xls" (list exports) and with ".txt" (the refund password).
 std::string xls_file_name(std::string_view path);
 std::string txt_file_name(std::string_view path);
+
+// The spreadsheet formats a list is exported in.
+enum class ExportFormat { xls, xlsx, csv };
+
+// The format a typed name asks for by its ending (".xls", ".xlsx" or ".csv"
+// exactly, letter case counting as in the rule above); none when it ends in
+// none of them, and the chosen type then decides.
+std::optional<ExportFormat> format_of_typed_name(std::string_view path);

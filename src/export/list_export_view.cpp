@@ -91,7 +91,19 @@ ExportOutcome export_cells(QWidget* owner, const TableCells& table,
     if (chosen.isEmpty()) {
         return ExportOutcome::Cancelled;
     }
-    const Format format = format_of(chosen_filter);
+    Format format = format_of(chosen_filter);
+    // A name typed with its own ending ("对账.csv") is written in that format
+    // under exactly that name, rather than as "对账.csv.xls"; a list too long
+    // for .xls is never written as one.
+    if (const std::optional<ExportFormat> typed = format_of_typed_name(chosen.toStdString())) {
+        if (*typed == ExportFormat::xlsx) {
+            format = Format::xlsx;
+        } else if (*typed == ExportFormat::csv) {
+            format = Format::csv;
+        } else if (table.row_count() <= XlsWriter::kMaxRows) {
+            format = Format::xls;
+        }
+    }
     bool written = false;
     std::string path;
     if (format == Format::xls) {

@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QToolTip>
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -251,6 +252,27 @@ TEST_F(ExportTest, exports_the_successful_payments_whichever_list_is_on_show) {
     EXPECT_TRUE(prompts_.save_dialogs.at(0).filters.contains("*.xls"));
     EXPECT_FALSE(control<QPushButton>("按钮1")->isEnabled());
     EXPECT_TRUE(prompts_.messages.empty());
+}
+
+TEST_F(ExportTest, a_name_typed_with_its_own_ending_is_written_in_that_format) {
+    choose("单选框1");
+    query();
+    // The first type (.xls) stays selected in the dialog.
+    const struct {
+        const char* typed;
+        const char* starts;  // the file's first bytes
+    } cases[] = {
+        {"对账.csv", "\xEF\xBB\xBF"},  // UTF-8 text with its byte-order mark
+        {"list.xlsx", "PK"},           // a zip archive
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        prompts_.save_paths.push_back(QString::fromStdString(run_dir_.file(c.typed)));
+        QTest::mouseClick(control<QPushButton>("按钮1"), Qt::LeftButton);
+        EXPECT_TRUE(run_dir_.read(c.typed).starts_with(c.starts));
+        EXPECT_FALSE(std::filesystem::exists(run_dir_.path() / (std::string(c.typed) + ".xls")));
+        control<QPushButton>("按钮1")->setEnabled(true);
+    }
 }
 
 TEST_F(ExportTest, the_failed_and_refund_lists_export_from_their_own_menu) {

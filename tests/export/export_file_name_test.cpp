@@ -40,4 +40,19 @@ TEST(ExportFileName, applies_the_extension_rule) {
     }
 }
 
+TEST(ExportFileName, a_typed_ending_chooses_the_format) {
+    const struct {
+        const char* typed;
+        std::optional<ExportFormat> format;
+    } cases[] = {
+        {"对账.csv", ExportFormat::csv},   {"list.xlsx", ExportFormat::xlsx},
+        {"d/bills.xls", ExportFormat::xls}, {"bills", std::nullopt},
+        {"bills.XLSX", std::nullopt},       {"old.csv.d/bills", std::nullopt},
+        {"a.csv.bak", std::nullopt},        {"", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(format_of_typed_name(c.typed), c.format) << c.typed;
+    }
+}
+
 }  // namespace
