@@ -16,10 +16,11 @@
 #include "chrome/form_controls.h"
 #include "chrome/prompts.h"
 #include "chrome/qt_text.h"
-#include "lists/report_view.h"
 #include "core/session.h"
-#include "staff/staff_choice.h"
+#include "db/database.h"
 #include "export/list_export_view.h"
+#include "lists/report_view.h"
+#include "staff/staff_choice.h"
 #include "timeentry/time_range.h"
 
 namespace {
@@ -165,20 +166,45 @@ ReconciliationWindow* open_reconciliation(BillsPage* page) {
         query.wechat_rate = fee_rate_statement_text(*rate);
     }
 
+    const QString period = page->start_box()->text() + QStringLiteral(" 至 ") +
+                           page->end_box()->text() + QStringLiteral("，") +
+                           page->staff_choice()->currentText();
+    // One summary window at a time: a click for the same range and staff
+    // brings it to the front, one for another replaces it.
+    QWidget* owner = page->window();
+    const QList<ReconciliationWindow*> open_windows =
+        owner->findChildren<ReconciliationWindow*>(QString(), Qt::FindDirectChildrenOnly);
+    for (ReconciliationWindow* open : open_windows) {
+        if (open->period() == period) {
+            open->show();
+            open->raise();
+            open->activateWindow();
+            return open;
+        }
+    }
+
     ReconciliationSummary summary;
     // The worker gets its own copy of the session's values.
     const Session shop = session();
-    run_busy_work(page, QStringLiteral("正在汇总..."),
-                  [&] { summary = run_reconciliation(shop, query); });
+    DbConnection* db = shop.payments_db.get();
+    db_clear_cancel(db);
+    const bool finished = run_busy_work(
+        page, QStringLiteral("正在汇总..."), [&] { summary = run_reconciliation(shop, query); },
+        [db] { db_cancel(db); });
+    db_clear_cancel(db);
+    if (!finished) {
+        return nullptr;  // stopped: nothing to show, nothing to say
+    }
     if (summary.failed) {
         show_message(page, QStringLiteral("对账汇总失败：未能从服务器读取汇总数据，"
                                           "没有显示任何数字。请检查网络连接后再试。"));
         return nullptr;
     }
-    const QString period = page->start_box()->text() + QStringLiteral(" 至 ") +
-                           page->end_box()->text() + QStringLiteral("，") +
-                           page->staff_choice()->currentText();
-    auto* window = new ReconciliationWindow(summary, period, page->window());
+    for (ReconciliationWindow* open : open_windows) {
+        open->close();
+        open->deleteLater();
+    }
+    auto* window = new ReconciliationWindow(summary, period, owner);
     window->show();
     return window;
 }

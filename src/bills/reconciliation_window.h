@@ -21,6 +21,7 @@ public:
                          QWidget* parent = nullptr);
 
     ReportView* list() const { return list_; }
+    const QString& period() const { return period_; }
     QLabel* bridge() const { return bridge_; }
 
     void print();

@@ -10,9 +10,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
 #include <sstream>
 
 #include "core/session.h"
@@ -206,6 +208,54 @@ TEST_F(BillExtrasTest, the_summary_exports_its_rows) {
                        "118.02\r\n"),
               std::string::npos);
     window->close();
+}
+
+TEST_F(BillExtrasTest, one_summary_window_at_a_time) {
+    auto open_windows = [this] {
+        return control<QWidget>("门店账单")->window()->findChildren<ReconciliationWindow*>(
+            QString(), Qt::FindDirectChildrenOnly);
+    };
+    ReconciliationWindow* first = open_summary();
+    ASSERT_NE(first, nullptr);
+    StatementLog log;
+    // The same range and staff again: the window comes to the front, nothing is read.
+    QTest::mouseClick(control<QPushButton>("对账汇总按钮"), Qt::LeftButton);
+    EXPECT_EQ(open_windows(), QList<ReconciliationWindow*>{first});
+    EXPECT_TRUE(log.copied().empty());
+    // Another staff choice: a new summary takes its place.
+    choose_staff("张三 " + zhang_);
+    QTest::mouseClick(control<QPushButton>("对账汇总按钮"), Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const QList<ReconciliationWindow*> now = open_windows();
+    ASSERT_EQ(now.size(), 1);
+    ReconciliationWindow* second = now.front();
+    EXPECT_TRUE(second->period().endsWith(QString::fromStdString("张三 " + zhang_)));
+    second->close();
+}
+
+TEST_F(BillExtrasTest, a_summary_can_be_cancelled_and_then_says_nothing) {
+    // The summary's statements wait for the lock held here.
+    DbConnectionOwner locker = connect_payments_db();
+    run_sql(locker.get(), "LOCK TABLES qtx_shop_paylog WRITE");
+    bool clicked = false;
+    QTimer::singleShot(700, [&] {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            auto* dialog = qobject_cast<QProgressDialog*>(top);
+            if (dialog && dialog->isVisible()) {
+                if (auto* cancel = dialog->findChild<QPushButton*>()) {
+                    QTest::mouseClick(cancel, Qt::LeftButton);
+                    clicked = true;
+                }
+            }
+        }
+        if (!clicked) {
+            run_sql(locker.get(), "UNLOCK TABLES");  // nothing to click: end the wait
+        }
+    });
+    EXPECT_EQ(open_summary(), nullptr);
+    run_sql(locker.get(), "UNLOCK TABLES");
+    EXPECT_TRUE(clicked) << "the wait offers 取消";
+    EXPECT_TRUE(prompts_.messages.empty());
 }
 
 TEST_F(BillExtrasTest, a_summary_that_cannot_be_read_is_reported) {
