@@ -1,7 +1,5 @@
 #include "bills/stored_fee.h"
 
-#include <cmath>
-#include <cstdlib>
 #include <string>
 
 #include "core/number_text.h"
@@ -64,19 +62,6 @@ std::optional<int64_t> stored_fee_cents(std::string_view money, std::string_view
     const std::optional<Decimal> amount = plain_decimal(money);
     if (!amount) {
         return std::nullopt;
-    }
-    if (rate_text.find_first_of("eE") != std::string_view::npos) {
-        // A double to the server: Money becomes a double, the product is
-        // scaled by 100 and rounded to the nearest, halves to even.
-        const std::string rate(rate_text);
-        char* end = nullptr;
-        const double rate_value = std::strtod(rate.c_str(), &end);
-        if (end != rate.c_str() + rate.size()) {
-            return std::nullopt;
-        }
-        const std::string amount_text(money);
-        const double product = std::strtod(amount_text.c_str(), nullptr) * rate_value;
-        return static_cast<int64_t>(std::rint(product * 100.0));
     }
     const std::optional<Decimal> rate = plain_decimal(rate_text);
     if (!rate) {
