@@ -84,15 +84,13 @@ std::string url(std::string_view path) {
 class BlackHole {
 public:
     BlackHole() {
-        listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        listener_ = bound_loopback_socket(port_);
+        ::listen(listener_, 0);
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        ::bind(listener_, reinterpret_cast<sockaddr*>(&address), length);
-        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
-        ::listen(listener_, 0);
-        port_ = ntohs(address.sin_port);
+        address.sin_port = htons(static_cast<uint16_t>(port_));
+        const socklen_t length = sizeof address;
         for (int& filler : fillers_) {
             filler = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
             ::connect(filler, reinterpret_cast<sockaddr*>(&address), length);

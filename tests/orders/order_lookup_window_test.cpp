@@ -57,15 +57,8 @@ std::string used_records(int used) {
 class SilentService {
 public:
     SilentService() {
-        listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        ::bind(listener_, reinterpret_cast<sockaddr*>(&address), length);
-        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
+        listener_ = bound_loopback_socket(port_);
         ::listen(listener_, 64);
-        port_ = ntohs(address.sin_port);
         acceptor_ = std::thread([this] {
             for (;;) {
                 const int connection = ::accept(listener_, nullptr, nullptr);
@@ -105,15 +98,8 @@ class HeldDecodingService {
 public:
     HeldDecodingService(int open_at_once, int held_used)
         : open_at_once_(open_at_once), held_used_(held_used) {
-        listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        ::bind(listener_, reinterpret_cast<sockaddr*>(&address), length);
-        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
+        listener_ = bound_loopback_socket(port_);
         ::listen(listener_, 64);
-        port_ = ntohs(address.sin_port);
         acceptor_ = std::thread([this] {
             for (;;) {
                 const int connection = ::accept(listener_, nullptr, nullptr);

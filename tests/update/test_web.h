@@ -32,6 +32,10 @@ private:
     std::filesystem::path path_;
 };
 
+// A TCP socket bound to a free loopback port (close-on-exec), that port in
+// port; -1 when it cannot be made. Listening is the caller's.
+int bound_loopback_socket(int& port);
+
 // A loopback port that refuses connections: bound while the object lives,
 // so that no other process can take it, but never listening.
 class RefusingPort {

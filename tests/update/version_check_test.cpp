@@ -19,6 +19,7 @@
 #include <thread>
 
 #include "core/text_encoding.h"
+#include "support/left_processes.h"
 #include "test_web.h"
 #include "update/http_client.h"
 #include "version_check_probe.h"
@@ -100,29 +101,9 @@ protected:
         ASSERT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
     }
     void TearDown() override {
-        EXPECT_TRUE(left_processes_ended()) << "a process the check started still runs";
+        EXPECT_TRUE(LeftProcesses::all_ended()) << "a process the check started still runs";
         ::prctl(PR_SET_CHILD_SUBREAPER, 0);
         fs::remove_all(run_dir_);
-    }
-
-    // Waits until every process the check left behind has ended; false when
-    // one still runs at the deadline.
-    bool left_processes_ended() {
-        const auto give_up = std::chrono::steady_clock::now() + 30s;
-        for (;;) {
-            int status = 0;
-            const pid_t ended = ::waitpid(-1, &status, WNOHANG);
-            if (ended < 0 && errno == ECHILD) {
-                return true;
-            }
-            if (ended > 0) {
-                continue;
-            }
-            if (std::chrono::steady_clock::now() > give_up) {
-                return false;
-            }
-            std::this_thread::sleep_for(20ms);
-        }
     }
 
     void write_file(const std::string& name, std::string_view bytes) {
@@ -248,7 +229,7 @@ TEST_P(VersionCheckTest, ends_with_exit_code_0_exactly_when_the_updater_must_run
         EXPECT_EQ(end.exit_code, kCheckReturned) << "the check should return";
         // An updater started by mistake would have left its record by the
         // time every process the check started has ended.
-        ASSERT_TRUE(left_processes_ended()) << "a process the check started still runs";
+        ASSERT_TRUE(LeftProcesses::all_ended()) << "a process the check started still runs";
         EXPECT_FALSE(updater_record(false)) << "the updater ran";
     }
     EXPECT_TRUE(exit_cleanup_ran()) << "the exit clean-up did not run";
