@@ -22,6 +22,7 @@
 #include "chrome/form_controls.h"
 #include "chrome/prompts.h"
 #include "chrome/qt_text.h"
+#include "chrome/window_growth.h"
 #include "lists/report_view.h"
 #include "core/deploy_settings.h"
 #include "core/session.h"
@@ -123,6 +124,7 @@ ReportView* list_page(QTabWidget* tabs, const QString& title, const QString& nam
     list->setObjectName(name);
     // The tab control places its pages below its strip.
     list->setGeometry(1, 0, 911, 266);
+    follow_window_growth(list, kGrowBoth);
     tabs->addTab(page, title);
     return list;
 }
@@ -177,6 +179,7 @@ BillsPage::BillsPage(QWidget* parent) : QWidget(parent) {
     lists_ = new QTabWidget(this);
     lists_->setObjectName(QStringLiteral("选择夹2"));
     lists_->setGeometry(8, 133, 920, 288);
+    follow_window_growth(lists_, kGrowBoth);
     paid_list_ = list_page(lists_, QStringLiteral("交易成功"), QStringLiteral("超级列表框1"),
                            kPaymentListColumns);
     failed_list_ = list_page(lists_, QStringLiteral("交易失败"), QStringLiteral("超级列表框4"),
