@@ -9,6 +9,8 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -18,14 +20,17 @@
 #include <string_view>
 #include <vector>
 
+#include "bills/fee_rate_window.h"
 #include "chrome/global_hot_key.h"
 #include "chrome/picture_button.h"
 #include "core/deploy_settings.h"
 #include "core/program.h"
 #include "core/session.h"
 #include "core/task_pool.h"
+#include "coupons/coupon_stats_window.h"
 #include "db/db_accounts.h"
 #include "orders/order_lookup_window.h"
+#include "staff/refund_password_window.h"
 #include "staff/staff_choice.h"
 #include "support/signed_in_window.h"
 #include "support/test_shop.h"
@@ -190,6 +195,32 @@ TEST_F(MainWindowTest, opens_at_the_size_it_was_closed_at) {
         window_ = nullptr;
         sign_in_session(*shop_, open_payments_db(load_deploy_settings()));
     }
+}
+
+TEST_F(MainWindowTest, every_button_caption_fits_its_button_in_the_skin) {
+    // The skin's font (WenQuanYi Micro Hei, 12 px), as the package brings it.
+    MainWindow* window = main_window();
+    QWidget* windows[] = {window, new CouponStatsWindow(window), new FeeRateWindow(window),
+                          new RefundPasswordWindow(window)};
+    int buttons = 0;
+    for (QWidget* root : windows) {
+        for (QPushButton* button : root->findChildren<QPushButton*>()) {
+            if (button->text().isEmpty()) {
+                continue;
+            }
+            button->ensurePolished();
+            QStyleOptionButton option;
+            option.initFrom(button);
+            option.text = button->text();
+            const QRect room =
+                button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+            EXPECT_LE(button->fontMetrics().horizontalAdvance(button->text()), room.width())
+                << button->objectName().toStdString() << " \"" << button->text().toStdString()
+                << "\"";
+            ++buttons;
+        }
+    }
+    EXPECT_GT(buttons, 15);
 }
 
 TEST_F(MainWindowTest, each_tile_shows_its_page_and_tile_4_resets_its_boxes) {
