@@ -19,11 +19,11 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://www.xinghe.cn/")
 # The libraries the program links come from dpkg-shlibdeps; what it loads
 # at run time does not show there: the Qt platform plugin for X11 and
-# Wayland, and a font with Chinese glyphs.
+# Wayland, a font with Chinese glyphs, and Qt's own words in Chinese.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # adduser: the package's script makes the program's group.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "qt6-qpa-plugins, fonts-wqy-microhei | fonts-noto-cjk, hicolor-icon-theme, adduser")
+    "qt6-qpa-plugins, qt6-translations-l10n, fonts-wqy-microhei | fonts-noto-cjk, hicolor-icon-theme, adduser")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS OFF)
 

@@ -2,6 +2,7 @@
 
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -21,6 +22,7 @@
 #include "chrome/form_controls.h"
 #include "chrome/prompts.h"
 #include "chrome/qt_text.h"
+#include "chrome/window_growth.h"
 #include "lists/report_view.h"
 #include "core/deploy_settings.h"
 #include "core/session.h"
@@ -51,6 +53,9 @@ struct BillWords {
     static constexpr char fees_locked[] =
         "手续费未能写入：有账单正被其他操作占用，本次查询的手续费都没有写入，列表中是原来的手续费。"
         "请稍后重新查询，手续费会再次写入。";
+    static constexpr char choose_printer[] = "没有默认打印机：请选择打印机，或打印到 PDF 文件";
+    static constexpr char printer_refused[] = "打印机未接受打印任务，收银单未打印。";
+    static constexpr char pdf_unwritten[] = "未能写入文件 %1，收银单未打印。";
     static constexpr char staff_unread[] =
         "未能从服务器读取员工列表，员工选择中暂时只有“全部员工”。请检查网络连接。";
 };
@@ -119,6 +124,7 @@ ReportView* list_page(QTabWidget* tabs, const QString& title, const QString& nam
     list->setObjectName(name);
     // The tab control places its pages below its strip.
     list->setGeometry(1, 0, 911, 266);
+    follow_window_growth(list, kGrowBoth);
     tabs->addTab(page, title);
     return list;
 }
@@ -173,6 +179,7 @@ BillsPage::BillsPage(QWidget* parent) : QWidget(parent) {
     lists_ = new QTabWidget(this);
     lists_->setObjectName(QStringLiteral("选择夹2"));
     lists_->setGeometry(8, 133, 920, 288);
+    follow_window_growth(lists_, kGrowBoth);
     paid_list_ = list_page(lists_, QStringLiteral("交易成功"), QStringLiteral("超级列表框1"),
                            kPaymentListColumns);
     failed_list_ = list_page(lists_, QStringLiteral("交易失败"), QStringLiteral("超级列表框4"),
@@ -310,11 +317,20 @@ void BillsPage::print_selected_receipt() {
     const std::vector<std::string> cells = paid_list_->rows()->row_cells(row);
     std::unique_ptr<QPrinter> printer = prompts().default_printer();
     if (!printer) {
-        show_message(this, QStringLiteral("没有可用的默认打印机，收银单未打印。"));
-        return;
+        // Without a default printer the user picks one, or a PDF file; a
+        // cancelled dialog prints nothing and needs no word.
+        printer = prompts().choose_printer(this, QString::fromUtf8(BillWords::choose_printer),
+                                           QString::fromUtf8(kReceiptDocumentName));
+        if (!printer) {
+            return;
+        }
     }
     if (!print_receipt(*printer, receipt_text(cells, deploy_settings().support_phone))) {
-        show_message(this, QStringLiteral("打印机未接受打印任务，收银单未打印。"));
+        const bool to_file =
+            printer->outputFormat() == QPrinter::PdfFormat && !printer->outputFileName().isEmpty();
+        show_message(this, to_file ? QString::fromUtf8(BillWords::pdf_unwritten)
+                                         .arg(QDir::toNativeSeparators(printer->outputFileName()))
+                                   : QString::fromUtf8(BillWords::printer_refused));
     }
 }
 

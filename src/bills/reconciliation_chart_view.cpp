@@ -75,7 +75,9 @@ void ReconciliationChart::paint_chart(QPainter& painter, const QRect& area,
     // Legend on top, labels below, the amount scale at the left.
     const QString top_text = QString::number(static_cast<double>(highest) / 100.0, 'f', 2);
     const int left = area.left() + metrics.horizontalAdvance(top_text) + 8;
-    const QRect plot(left, area.top() + line + 8, area.right() - left,
+    // Room at the right for half of the last date label.
+    const int label_width = metrics.horizontalAdvance(QStringLiteral("12-31"));
+    const QRect plot(left, area.top() + line + 8, area.right() - left - label_width / 2,
                      area.height() - 2 * line - 16);
     int x = left;
     for (size_t i = 0; i < channels.size(); ++i) {
@@ -118,8 +120,13 @@ void ReconciliationChart::paint_chart(QPainter& painter, const QRect& area,
             }
         }
         if (i % label_every == 0) {
-            painter.drawText(QRect(bar_left - 20, plot.bottom() + 2, bar_width + 40, line),
-                             Qt::AlignHCenter | Qt::AlignTop, bucket_label(summary, bucket));
+            // Centred under the bar, as wide as the label at this
+            // device's resolution (a printer's pixels are many times
+            // smaller than the screen's).
+            const int centre = bar_left + bar_width / 2;
+            painter.drawText(QRect(centre - label_width, plot.bottom() + 2, 2 * label_width, line),
+                             Qt::AlignHCenter | Qt::AlignTop | Qt::TextDontClip,
+                             bucket_label(summary, bucket));
         }
     }
     painter.restore();

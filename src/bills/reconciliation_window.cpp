@@ -8,6 +8,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "bills/bill_query.h"
 #include "bills/bills_page.h"
@@ -94,7 +95,13 @@ void ReconciliationWindow::paint_document(QPrinter& printer) const {
         return;
     }
     const QRect page = printer.pageLayout().paintRectPixels(printer.resolution());
-    const QRect area(0, 0, page.width(), page.height());
+    paint_pages(painter, page.size(), [&printer] { printer.newPage(); });
+    painter.end();
+}
+
+void ReconciliationWindow::paint_pages(QPainter& painter, QSize page,
+                                       const std::function<void()>& new_page) const {
+    const QRect area(QPoint(0, 0), page);
     QFont font = painter.font();
     font.setPointSize(10);
     painter.setFont(font);
@@ -109,18 +116,42 @@ void ReconciliationWindow::paint_document(QPrinter& printer) const {
     for (const ListColumn& column : rows->columns()) {
         total_width += column.width;
     }
+    const auto column_width = [&](size_t c) {
+        return area.width() * rows->columns()[c].width / total_width;
+    };
+    // A text longer than its column (the 对账 row's bridge line) runs on
+    // over the empty cells after it, and wraps where even they are too
+    // narrow: the row grows rather than cutting it off.
     auto draw_row = [&](const std::vector<QString>& cells) {
+        struct Cell {
+            QRect room;
+            int flags;
+            const QString* text;
+        };
+        std::vector<Cell> placed;
+        int height = line;
         int x = 0;
-        for (size_t c = 0; c < cells.size(); ++c) {
-            const ListColumn& column = rows->columns()[c];
-            const int width = area.width() * column.width / total_width;
-            painter.drawText(
-                QRect(x, y - line + 4, width - 8, line),
-                (column.right_aligned ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter,
-                cells[c]);
+        for (size_t c = 0; c < cells.size();) {
+            int width = column_width(c);
+            size_t next = c + 1;
+            while (next < cells.size() && cells[next].isEmpty() &&
+                   painter.fontMetrics().horizontalAdvance(cells[c]) > width - 8) {
+                width += column_width(next);
+                ++next;
+            }
+            const int flags = (rows->columns()[c].right_aligned ? Qt::AlignRight : Qt::AlignLeft) |
+                              Qt::AlignTop | Qt::TextWordWrap;
+            const QRect room(x, y - line + 6, width - 8, line);
+            height = std::max(height, painter.boundingRect(room, flags, cells[c]).height() + 4);
+            placed.push_back({room, flags, &cells[c]});
             x += width;
+            c = next;
         }
-        y += line;
+        for (const Cell& cell : placed) {
+            painter.drawText(QRect(cell.room.topLeft(), QSize(cell.room.width(), height)),
+                             cell.flags, *cell.text);
+        }
+        y += height;
     };
     std::vector<QString> header;
     for (const ListColumn& column : rows->columns()) {
@@ -129,7 +160,7 @@ void ReconciliationWindow::paint_document(QPrinter& printer) const {
     draw_row(header);
     for (int r = 0; r < rows->row_count(); ++r) {
         if (y > area.height() - line * 12) {
-            printer.newPage();
+            new_page();
             y = line;
         }
         std::vector<QString> cells;
@@ -143,7 +174,6 @@ void ReconciliationWindow::paint_document(QPrinter& printer) const {
     y += line;
     ReconciliationChart::paint_chart(painter, QRect(0, y, area.width(), area.height() - y),
                                      summary_);
-    painter.end();
 }
 
 ReconciliationWindow* open_reconciliation(BillsPage* page) {

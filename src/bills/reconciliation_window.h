@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <functional>
 
 #include "bills/reconciliation.h"
 
@@ -28,6 +29,9 @@ public:
     void export_summary();
     // The document the print preview shows.
     void paint_document(QPrinter& printer) const;
+    // The same onto pages of the given size (in the painter's pixels),
+    // calling new_page before each page after the first.
+    void paint_pages(QPainter& painter, QSize page, const std::function<void()>& new_page) const;
 
 private:
     const ReconciliationSummary summary_;

@@ -29,7 +29,11 @@ QLabel* form_transparent_label(QWidget* parent, const QString& name, const QStri
 }
 
 QPushButton* form_button(QWidget* parent, const QString& name, const QString& text, QRect place) {
-    return placed(new QPushButton(text, parent), name, place);
+    auto* button = placed(new QPushButton(text, parent), name, place);
+    // The skin gives buttons sized by their text room around it; a button
+    // of the form's size keeps that room for the text (导出到Excel).
+    button->setProperty("form", true);
+    return button;
 }
 
 QLineEdit* form_edit(QWidget* parent, const QString& name, QRect place) {

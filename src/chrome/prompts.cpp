@@ -1,6 +1,7 @@
 #include "chrome/prompts.h"
 
 #include <QFileDialog>
+#include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -53,6 +54,22 @@ public:
             return nullptr;
         }
         return std::make_unique<QPrinter>(info, QPrinter::HighResolution);
+    }
+
+    std::unique_ptr<QPrinter> choose_printer(QWidget* owner, const QString& title,
+                                             const QString& document_name) override {
+        auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        // The dialog names a PDF file after the document.
+        printer->setDocName(document_name);
+        QPrintDialog dialog(printer.get(), owner);
+        dialog.setWindowTitle(title);
+        // One receipt: no page ranges to choose from.
+        dialog.setOptions(QAbstractPrintDialog::PrintToFile |
+                          QAbstractPrintDialog::PrintShowPageSize);
+        if (dialog.exec() != QDialog::Accepted) {
+            return nullptr;
+        }
+        return printer;
     }
 };
 

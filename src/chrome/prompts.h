@@ -25,6 +25,10 @@ public:
                                   const QString& filters, const QString& selected_filter) = 0;
     // The default printer with its default settings; nullptr when there is none.
     virtual std::unique_ptr<QPrinter> default_printer() = 0;
+    // The platform's print dialog for a document named document_name: a
+    // printer, or a PDF file, as the user chooses; nullptr when cancelled.
+    virtual std::unique_ptr<QPrinter> choose_printer(QWidget* owner, const QString& title,
+                                                     const QString& document_name) = 0;
 
     // The save dialog that also tells which of its filters the user chose
     // (chosen_filter); the selected one when a stand-in cannot say.

@@ -14,6 +14,7 @@ QPushButton {
     background: #2d8cf0; color: #ffffff; border: 1px solid #2b85e4;
     border-radius: 3px; padding: 3px 10px;
 }
+QPushButton[form="true"] { padding: 3px 1px; }
 QPushButton:hover { background: #57a3f3; }
 QPushButton:pressed { background: #2b85e4; }
 QPushButton:disabled { background: #c5c8ce; border-color: #c5c8ce; color: #f7f7f7; }

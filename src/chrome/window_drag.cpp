@@ -1,5 +1,6 @@
 #include "chrome/window_drag.h"
 
+#include <QApplication>
 #include <QMouseEvent>
 #include <QWidget>
 #include <QWindow>
@@ -15,19 +16,39 @@ bool WindowDrag::eventFilter(QObject* watched, QEvent* event) {
             if (mouse->button() != Qt::LeftButton) {
                 break;
             }
-            QWindow* handle = window_->windowHandle();
-            following_ = !(handle && handle->startSystemMove());
-            offset_ = mouse->globalPosition().toPoint() - window_->frameGeometry().topLeft();
+            pressed_ = true;
+            following_ = false;
+            pressed_at_ = mouse->globalPosition().toPoint();
+            offset_ = pressed_at_ - window_->frameGeometry().topLeft();
             break;
         }
         case QEvent::MouseMove: {
             auto* mouse = static_cast<QMouseEvent*>(event);
-            if (following_ && (mouse->buttons() & Qt::LeftButton)) {
-                window_->move(mouse->globalPosition().toPoint() - offset_);
+            if (!pressed_ || !(mouse->buttons() & Qt::LeftButton)) {
+                break;
+            }
+            const QPoint at = mouse->globalPosition().toPoint();
+            // The move starts once the pointer has gone a little way, so a
+            // click or a double click on the handle stays one.
+            if (!following_) {
+                if ((at - pressed_at_).manhattanLength() < QApplication::startDragDistance()) {
+                    break;
+                }
+                QWindow* handle = window_->windowHandle();
+                if (handle && handle->startSystemMove()) {
+                    pressed_ = false;
+                    break;
+                }
+                following_ = true;
+            }
+            // A maximised window stays where it is.
+            if (!window_->isMaximized()) {
+                window_->move(at - offset_);
             }
             break;
         }
         case QEvent::MouseButtonRelease:
+            pressed_ = false;
             following_ = false;
             break;
         default:

@@ -9,6 +9,7 @@
 #include "chrome/form_controls.h"
 #include "chrome/prompts.h"
 #include "chrome/qt_text.h"
+#include "chrome/window_growth.h"
 #include "lists/report_view.h"
 #include "core/session.h"
 #include "coupons/coupon_columns.h"
@@ -65,6 +66,7 @@ CouponRecordsPage::CouponRecordsPage(QWidget* parent) : QWidget(parent) {
     records_ = new ReportView(kCouponRecordColumns, this);
     records_->setObjectName(QStringLiteral("超级列表框2"));
     records_->setGeometry(24, 163, 888, 250);
+    follow_window_growth(records_, kGrowBoth);
 
     connect(query_button_, &QPushButton::clicked, this, &CouponRecordsPage::run_range_query);
 }

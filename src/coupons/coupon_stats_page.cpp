@@ -15,6 +15,7 @@
 #include "chrome/form_controls.h"
 #include "chrome/prompts.h"
 #include "chrome/qt_text.h"
+#include "chrome/window_growth.h"
 #include "lists/report_view.h"
 #include "core/deploy_settings.h"
 #include "core/detached_thread.h"
@@ -213,6 +214,11 @@ CouponStatsPage::CouponStatsPage(QWidget* parent) : QWidget(parent) {
     mall_refunds_ = new ReportView(kMallRefundColumns, this);
     mall_refunds_->setObjectName(QStringLiteral("退款列表框"));
     mall_refunds_->setGeometry(12, 227, 912, 194);
+    // The refund requests cover the lower part of the statistics: of the
+    // window's growth in height, half goes to the part of the statistics on
+    // show and half to the requests.
+    follow_window_growth(stats_, kGrowBoth);
+    follow_window_growth(mall_refunds_, {0, 0.5, 1, 0.5});
     stats_->viewport()->installEventFilter(this);
 
     delivery_ = std::make_shared<RefundDelivery>();

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QEvent>
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <algorithm>
@@ -14,11 +15,36 @@ namespace {
 
 const QString kFindBoxName = QStringLiteral("查找框");
 
+// At the foot of the rows, above the horizontal scroll bar when there is
+// one (a box under it could not be seen or clicked).
 void place_find_box(ReportView* view, QLineEdit* box) {
+    const QRect rows = view->viewport()->geometry();
     const int height = box->sizeHint().height();
-    box->setGeometry(2, view->height() - height - 2, std::min(240, view->width() - 4), height);
+    box->setGeometry(rows.left() + 2, rows.bottom() - height - 1, std::min(240, rows.width() - 4),
+                     height);
     box->raise();
 }
+
+// Keeps the open find box at the foot of the rows when they change size:
+// the list grows with its window, a scroll bar comes or goes.
+class FindBoxPlacer : public QObject {
+public:
+    FindBoxPlacer(ReportView* view, QLineEdit* box) : QObject(box), view_(view), box_(box) {
+        view->viewport()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == view_->viewport() && event->type() == QEvent::Resize && box_->isVisible()) {
+            place_find_box(view_, box_);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    ReportView* view_;
+    QLineEdit* box_;
+};
 
 void mark_found(QLineEdit* box, bool found) {
     box->setStyleSheet(found ? QString() : QStringLiteral("QLineEdit { background: #fdd; }"));
@@ -86,6 +112,7 @@ void install_list_actions(ReportView* view) {
     box->setPlaceholderText(QStringLiteral("查找订单号或姓名，回车查找下一个"));
     box->setClearButtonEnabled(true);
     box->hide();
+    new FindBoxPlacer(view, box);
     QObject::connect(box, &QLineEdit::returnPressed, view,
                      [view, box] { mark_found(box, find_next_row(view, box->text())); });
     QObject::connect(box, &QLineEdit::textEdited, box, [box] { mark_found(box, true); });

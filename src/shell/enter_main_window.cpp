@@ -49,7 +49,7 @@ MainWindow* enter_main_window() {
     window->bills_page()->fill_staff_choice();
     load_fee_rates(session());
     window->register_hot_key();
-    window->show();
+    window->show_at_kept_size();
     entering = false;
     return window;
 }

@@ -6,7 +6,8 @@ class MainWindow;
 // the task pool started (the window keeps processing its messages while the
 // workers come up), the window made (its bill time boxes show the current
 // time), "set names GBK" on PaymentsDb, the staff choice filled, the fee
-// rates read from sxf.ini, the hot key registered; then the window shows.
+// rates read from sxf.ini, the hot key registered; then the window shows, at
+// the size the user left it.
 // There is one main window per run: while it exists, this returns it and
 // does nothing else.
 MainWindow* enter_main_window();

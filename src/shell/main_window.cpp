@@ -1,10 +1,12 @@
 #include "shell/main_window.h"
 
+#include <QCloseEvent>
 #include <QDesktopServices>
 #include <QFrame>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QUrl>
@@ -17,12 +19,15 @@
 #include "chrome/picture_button.h"
 #include "lists/report_view.h"
 #include "chrome/window_drag.h"
+#include "chrome/window_edges.h"
+#include "chrome/window_growth.h"
 #include "core/deploy_settings.h"
 #include "core/session.h"
 #include "coupons/coupon_records_page.h"
 #include "coupons/coupon_stats_page.h"
 #include "orders/order_lookup_window.h"
 #include "shell/main_artwork_view.h"
+#include "shell/window_size.h"
 #include "staff/staff_page.h"
 #include "timeentry/time_box_view.h"
 
@@ -30,13 +35,16 @@ namespace {
 
 const Tile kTiles[] = {Tile::Bills, Tile::Staff, Tile::CouponRecords, Tile::CouponStats};
 
+// The form's size: the window opens at it and is never made smaller.
+constexpr QSize kFormSize(934, 522);
+
 }  // namespace
 
 MainWindow::MainWindow(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint) {
     setObjectName(QStringLiteral("MainWindow"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("星河 - 财务端"));
-    setFixedSize(934, 522);
+    resize(kFormSize);
     move(50, 50);
 
     auto* frame = new QFrame(this);
@@ -61,6 +69,13 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent, Qt::Window | Qt::Frame
     pages_->addTab(staff_, QStringLiteral("员工管理"));
     pages_->addTab(coupon_records_, QStringLiteral("验券记录"));
     pages_->addTab(coupon_stats_, QStringLiteral("卡券统计"));
+    // The header and the controls keep their places as the window grows;
+    // the ground, the header strip and the pages (with their lists) grow,
+    // and the window's own buttons stay at its right edge.
+    follow_window_growth(frame, kGrowBoth);
+    follow_window_growth(pages_, kGrowBoth);
+    new WindowGrowth(this, kFormSize);
+    new WindowEdges(this);
 
     init_time_box(bills_->start_box());
     init_time_box(bills_->end_box());
@@ -111,8 +126,11 @@ void MainWindow::build_header(QWidget* frame) {
     header_->setStyleSheet(QStringLiteral(
         "#图片框1 { background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 #1f6fd1, "
         "stop:1 #3a9af2); }"));
-    // No system frame: dragging the header strip moves the window.
+    // No system frame: dragging the header strip moves the window, a double
+    // click maximises it or brings it back.
     new WindowDrag(this, header_);
+    header_->installEventFilter(this);
+    follow_window_growth(header_, kGrowWidth);
 
     QLabel* name = form_transparent_label(header_, QStringLiteral("透明标签3"),
                                           QStringLiteral("星河"), {14, 16, 136, 20});
@@ -140,6 +158,7 @@ void MainWindow::build_header(QWidget* frame) {
     fee_label_->setStyleSheet(QStringLiteral("background: transparent; color: #ffffff;"));
     fee_label_->setCursor(Qt::PointingHandCursor);
     fee_label_->installEventFilter(this);
+    follow_window_growth(fee_label_, kKeepRight);
 
     auto* minimise = new PictureButton(header_);
     minimise->setObjectName(QStringLiteral("图形按钮5"));
@@ -147,6 +166,7 @@ void MainWindow::build_header(QWidget* frame) {
     minimise->set_pictures(minimise_glyph(false, devicePixelRatioF()),
                            minimise_glyph(true, devicePixelRatioF()));
     connect(minimise, &PictureButton::clicked, this, &QWidget::showMinimized);
+    follow_window_growth(minimise, kKeepRight);
 
     auto* close_tile = new PictureButton(header_);
     close_tile->setObjectName(QStringLiteral("图形按钮6"));
@@ -154,6 +174,44 @@ void MainWindow::build_header(QWidget* frame) {
     close_tile->set_pictures(header_close_glyph(false, devicePixelRatioF()),
                              header_close_glyph(true, devicePixelRatioF()));
     connect(close_tile, &PictureButton::clicked, this, &QWidget::close);
+    follow_window_growth(close_tile, kKeepRight);
+}
+
+void MainWindow::show_at_kept_size() {
+    const std::optional<KeptWindowSize> kept = read_window_size(window_size_file());
+    if (!kept) {
+        show();
+        return;
+    }
+    QSize size = QSize(kept->width, kept->height).expandedTo(kFormSize);
+    // A size kept on a larger screen fits this one, where it can hold the
+    // form at all.
+    if (const QScreen* where = screen()) {
+        const QSize room = where->availableGeometry().size();
+        if (room.expandedTo(kFormSize) == room) {
+            size = size.boundedTo(room);
+        }
+    }
+    resize(size);
+    if (kept->maximised) {
+        showMaximized();
+    } else {
+        show();
+    }
+}
+
+void MainWindow::toggle_maximised() {
+    if (isMaximized()) {
+        showNormal();
+    } else {
+        showMaximized();
+    }
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    const QSize normal = isMaximized() ? normalGeometry().size() : size();
+    write_window_size(window_size_file(), {normal.width(), normal.height(), isMaximized()});
+    QWidget::closeEvent(event);
 }
 
 void MainWindow::show_page(int page) {
@@ -210,6 +268,11 @@ void MainWindow::open_support_link() {
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == header_ && event->type() == QEvent::MouseButtonDblClick &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        toggle_maximised();
+        return true;
+    }
     if (watched == fee_label_ && event->type() == QEvent::MouseButtonPress &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
         open_fee_rates();

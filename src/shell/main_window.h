@@ -26,6 +26,12 @@ public:
     // The global hot key Ctrl+1 opens the order lookup while the window lives.
     void register_hot_key();
 
+    // Shows the window at the size the user left it (window.ini), else at
+    // the form's size; maximised when it was left so.
+    void show_at_kept_size();
+    // A double click on the header strip does the same.
+    void toggle_maximised();
+
     // Shows page 0 to 3 as its tile does.
     void show_page(int page);
     int current_page() const;
@@ -39,6 +45,8 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Keeps the window's size for the next start.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void build_header(QWidget* frame);

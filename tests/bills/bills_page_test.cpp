@@ -335,15 +335,55 @@ TEST_F(BillsPageTest, prints_the_receipt_of_the_selected_row) {
     }
 }
 
-TEST_F(BillsPageTest, printing_without_a_selection_or_printer_prints_nothing) {
+TEST_F(BillsPageTest, printing_without_a_selection_prints_nothing) {
     choose("单选框1");
     query();
+    prompts_.printer_pdf = QString::fromStdString(run_dir_.file("receipt.pdf"));
     main_window()->print_menu()->actions().at(0)->trigger();
     EXPECT_TRUE(prompts_.messages.empty());
+    EXPECT_TRUE(prompts_.printer_dialogs.empty());
+    EXPECT_FALSE(std::filesystem::exists(run_dir_.file("receipt.pdf")));
+}
+
+TEST_F(BillsPageTest, without_a_default_printer_the_print_dialog_chooses_where_it_goes) {
+    choose("单选框1");
+    query();
     control<ReportView>("超级列表框1")->selectRow(0);
+    const QString pdf = QString::fromStdString(run_dir_.file("chosen.pdf"));
+    prompts_.printer_choices.push_back(pdf);
+    main_window()->print_menu()->actions().at(0)->trigger();
+    ASSERT_EQ(prompts_.printer_dialogs.size(), 1u);
+    EXPECT_EQ(prompts_.printer_dialogs[0].title, "没有默认打印机：请选择打印机，或打印到 PDF 文件");
+    EXPECT_EQ(prompts_.printer_dialogs[0].document_name, "青杉收银单");
+    EXPECT_TRUE(prompts_.messages.empty());
+    ASSERT_EQ(pdf_pages(pdf), 1);
+    const std::string text = pdf_text(pdf);
+    for (const std::string& line :
+         {std::string("配置的商户名称"), "支付单号：" + cell("超级列表框1", 0, 2),
+          "收银员：" + cell("超级列表框1", 0, 5), std::string("青杉提供技术支持")}) {
+        EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+    }
+}
+
+TEST_F(BillsPageTest, a_cancelled_print_dialog_prints_nothing_and_says_nothing) {
+    choose("单选框1");
+    query();
+    control<ReportView>("超级列表框1")->selectRow(0);
+    prompts_.printer_choices.push_back(QString());
+    main_window()->print_menu()->actions().at(0)->trigger();
+    EXPECT_EQ(prompts_.printer_dialogs.size(), 1u);
+    EXPECT_TRUE(prompts_.messages.empty());
+}
+
+TEST_F(BillsPageTest, a_chosen_file_that_cannot_be_written_is_reported) {
+    choose("单选框1");
+    query();
+    control<ReportView>("超级列表框1")->selectRow(0);
+    const QString pdf = QString::fromStdString(run_dir_.file("no/such/folder/receipt.pdf"));
+    prompts_.printer_choices.push_back(pdf);
     main_window()->print_menu()->actions().at(0)->trigger();
     ASSERT_EQ(prompts_.messages.size(), 1u);
-    EXPECT_TRUE(prompts_.messages[0].text.contains("打印机"));
+    EXPECT_EQ(prompts_.messages[0].text, "未能写入文件 " + pdf + "，收银单未打印。");
 }
 
 TEST(ReceiptPrinting, a_long_text_goes_on_to_a_new_page) {

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
@@ -24,6 +25,7 @@
 #include "support/pdf_text.h"
 #include "support/signed_in_window.h"
 #include "support/temp_folder.h"
+#include "support/text_page.h"
 #include "support/test_database.h"
 #include "support/xlsx_read_back.h"
 #include "timeentry/wall_clock.h"
@@ -166,8 +168,9 @@ TEST_F(BillExtrasTest, the_summary_sums_up_the_range_for_the_chosen_staff) {
         EXPECT_EQ(shown, expected);
         EXPECT_EQ(window->bridge()->text().toStdString(), expected.back()[1]);
 
-        // The printed page says the same: its heading, every row and the
-        // bridge line.
+        // The printed page says the same: its heading, every row (the
+        // 对账 row's long text too) and the bridge line, and the chart's
+        // hour labels in full.
         const QString pdf = QString::fromStdString(folder_.file("summary.pdf"));
         prompts_.preview_pdf = pdf;
         window->print();
@@ -177,7 +180,7 @@ TEST_F(BillExtrasTest, the_summary_sums_up_the_range_for_the_chosen_staff) {
             with_ids(std::string("对账汇总 2026-03-07 00:00:00 至 2026-03-07 23:59:59，") +
                      c.staff),
             expected.back()[1]};
-        for (size_t r = 0; r + 1 < expected.size(); ++r) {
+        for (size_t r = 0; r < expected.size(); ++r) {
             std::string line;
             for (const std::string& cell : expected[r]) {
                 if (!cell.empty()) {
@@ -186,11 +189,37 @@ TEST_F(BillExtrasTest, the_summary_sums_up_the_range_for_the_chosen_staff) {
             }
             lines.push_back(line);
         }
+        for (int hour = 0; hour < 24; hour += 2) {
+            lines.push_back(" " + std::to_string(hour) + "时");
+        }
         for (const std::string& line : lines) {
             EXPECT_NE(printed.find(line), std::string::npos) << line << "\n" << printed;
         }
         window->close();
     }
+}
+
+TEST_F(BillExtrasTest, the_printed_summary_cuts_off_no_text) {
+    // Many days of bars make narrow slots under the chart's date labels.
+    add_payment("P5", "支付宝", "9.00", "0.03", "李四", "已支付", kMorning - 40 * 86400);
+    control<QLineEdit>("开始时间框")->setText("2026-01-20 00:00:00");
+    session().fee_rate_weixin = 0.006f;
+    ReconciliationWindow* window = open_summary();
+    ASSERT_NE(window, nullptr);
+    // A4's printable part at a printer's 1200 dpi.
+    TextPage page(QSize(9300, 13200), 1200);
+    QPainter painter(&page);
+    window->paint_pages(painter, QSize(9300, 13200), [] {});
+    painter.end();
+    QStringList texts;
+    for (const TextPage::Text& text : page.texts) {
+        texts << text.text;
+        EXPECT_FALSE(text.cut()) << text.text.toStdString();
+    }
+    const QString all = texts.join(QLatin1Char(' '));
+    // The 对账 row and the first day's label are among them.
+    EXPECT_TRUE(all.contains(QStringLiteral("对账"))) << all.toStdString();
+    EXPECT_TRUE(all.contains(QStringLiteral("1-20"))) << all.toStdString();
 }
 
 TEST_F(BillExtrasTest, the_summary_exports_its_rows) {

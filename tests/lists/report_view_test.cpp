@@ -6,6 +6,7 @@
 #include <QClipboard>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QTest>
 #include <array>
 
@@ -122,6 +123,26 @@ TEST_F(ReportViewTest, ctrl_f_finds_an_order_number_or_a_name) {
 
     QTest::keyClick(box, Qt::Key_Escape);
     EXPECT_FALSE(box->isVisible());
+}
+
+TEST_F(ReportViewTest, the_find_box_stays_above_the_scroll_bar_and_follows_the_list) {
+    view_.setFocus();
+    QTest::keyClick(&view_, Qt::Key_F, Qt::ControlModifier);
+    QLineEdit* box = find_box(&view_);
+    ASSERT_NE(box, nullptr);
+    // Narrower than its columns, the list shows a horizontal scroll bar;
+    // then it grows, as with its window, and shrinks again.
+    for (const QSize size : {QSize(200, 300), QSize(700, 500), QSize(200, 160)}) {
+        SCOPED_TRACE(size.width());
+        view_.resize(size);
+        QApplication::processEvents();
+        const QRect rows = view_.viewport()->geometry();
+        EXPECT_TRUE(rows.contains(box->geometry()))
+            << "rows " << rows.top() << ".." << rows.bottom() << ", box " << box->geometry().top()
+            << ".." << box->geometry().bottom();
+        EXPECT_LE(rows.bottom() - box->geometry().bottom(), 4) << "at the foot of the rows";
+    }
+    EXPECT_TRUE(view_.horizontalScrollBar()->isVisible());
 }
 
 }  // namespace

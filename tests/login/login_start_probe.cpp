@@ -31,6 +31,9 @@ public:
         return {};
     }
     std::unique_ptr<QPrinter> default_printer() override { return nullptr; }
+    std::unique_ptr<QPrinter> choose_printer(QWidget*, const QString&, const QString&) override {
+        return nullptr;
+    }
     void print_preview(QWidget*, const QString&, const std::function<void(QPrinter&)>&) override {}
 };
 

@@ -9,22 +9,31 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 #include <QPointer>
+#include <map>
 #include <mutex>
 #include <string_view>
 #include <vector>
 
+#include "bills/fee_rate_window.h"
 #include "chrome/global_hot_key.h"
 #include "chrome/picture_button.h"
+#include "core/deploy_settings.h"
 #include "core/program.h"
 #include "core/session.h"
 #include "core/task_pool.h"
+#include "coupons/coupon_stats_window.h"
+#include "db/db_accounts.h"
 #include "orders/order_lookup_window.h"
+#include "staff/refund_password_window.h"
 #include "staff/staff_choice.h"
 #include "support/signed_in_window.h"
+#include "support/test_shop.h"
 #include "support/test_database.h"
 #include "timeentry/time_box_view.h"
 
@@ -91,6 +100,127 @@ TEST_F(MainWindowTest, places_the_page_controls_of_its_forms) {
         EXPECT_EQ(widget->geometry(), c.place) << c.name;
     }
     EXPECT_EQ(find_control<QWidget>("超级列表框1")->size(), QSize(911, 266));
+}
+
+TEST_F(MainWindowTest, grows_with_its_window_while_the_controls_keep_their_places) {
+    MainWindow* window = main_window();
+    // Pages not on show are laid out as well.
+    const char* const lists[] = {"超级列表框1", "超级列表框4", "超级列表框5", "超级列表框2",
+                                 "超级列表框3"};
+    const char* const fixed[] = {"透明标签3", "图形按钮1", "图形按钮4", "开始时间框",   "按钮19",
+                                 "按钮1",     "单选框3",   "组合框1",   "标签2",        "编辑框1",
+                                 "按钮5",     "卡券查询",  "券码导出",  "微信商城标签4"};
+    std::map<std::string, QRect> before;
+    for (const char* name : lists) {
+        before[name] = find_control<QWidget>(name)->geometry();
+    }
+    for (const char* name : fixed) {
+        before[name] = find_control<QWidget>(name)->geometry();
+    }
+    const QRect refunds = find_control<QWidget>("退款列表框")->geometry();
+    const QRect close_tile = find_control<QWidget>("图形按钮6")->geometry();
+
+    window->resize(1300, 800);
+    QApplication::processEvents();
+    const int dw = 1300 - 934;
+    const int dh = 800 - 522;
+    EXPECT_EQ(window->size(), QSize(1300, 800));
+    for (const char* name : lists) {
+        const QRect now = find_control<QWidget>(name)->geometry();
+        EXPECT_EQ(now.topLeft(), before[name].topLeft()) << name;
+        EXPECT_EQ(now.size(), before[name].size() + QSize(dw, dh)) << name;
+    }
+    for (const char* name : fixed) {
+        EXPECT_EQ(find_control<QWidget>(name)->geometry(), before[name]) << name;
+    }
+    // The refund requests take half of the height, the statistics above
+    // them show the other half.
+    EXPECT_EQ(find_control<QWidget>("退款列表框")->geometry(), refunds.adjusted(0, dh / 2, dw, dh));
+    EXPECT_EQ(find_control<QWidget>("图形按钮6")->geometry(), close_tile.translated(dw, 0));
+    EXPECT_EQ(find_control<QWidget>("图片框1")->width(), 936 + dw);
+
+    window->resize(934, 522);
+    QApplication::processEvents();
+    EXPECT_EQ(find_control<QWidget>("超级列表框1")->geometry(), before["超级列表框1"]);
+}
+
+TEST_F(MainWindowTest, is_never_smaller_than_its_form) {
+    MainWindow* window = main_window();
+    EXPECT_EQ(window->minimumSize(), QSize(934, 522));
+    window->resize(600, 400);
+    QApplication::processEvents();
+    EXPECT_EQ(window->size(), QSize(934, 522));
+    EXPECT_EQ(find_control<QWidget>("超级列表框1")->size(), QSize(911, 266));
+}
+
+TEST_F(MainWindowTest, a_double_click_on_the_header_maximises_it_and_brings_it_back) {
+    MainWindow* window = main_window();
+    QWidget* header = control<QWidget>("图片框1");
+    QTest::mouseDClick(header, Qt::LeftButton, {}, QPoint(300, 40));
+    EXPECT_TRUE(window->isMaximized());
+    QTest::mouseDClick(header, Qt::LeftButton, {}, QPoint(300, 40));
+    EXPECT_FALSE(window->isMaximized());
+}
+
+TEST_F(MainWindowTest, opens_at_the_size_it_was_closed_at) {
+    const struct {
+        QSize size;
+        bool maximised;
+    } cases[] = {
+        {{1200, 700}, false},
+        {{1100, 650}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.maximised);
+        QPointer<MainWindow> window = main_window();
+        window->resize(c.size);
+        if (c.maximised) {
+            window->showMaximized();
+        }
+        QApplication::processEvents();
+        window->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_TRUE(window.isNull());
+        window_ = nullptr;
+
+        // The next start: a new sign-in, a new window.
+        sign_in_session(*shop_, open_payments_db(load_deploy_settings()));
+        window = main_window();
+        EXPECT_EQ(window->isMaximized(), c.maximised);
+        if (!c.maximised) {
+            EXPECT_EQ(window->size(), c.size);
+        }
+        EXPECT_EQ(window->normalGeometry().size(), c.size);
+        delete window_;
+        window_ = nullptr;
+        sign_in_session(*shop_, open_payments_db(load_deploy_settings()));
+    }
+}
+
+TEST_F(MainWindowTest, every_button_caption_fits_its_button_in_the_skin) {
+    // The skin's font (WenQuanYi Micro Hei, 12 px), as the package brings it.
+    MainWindow* window = main_window();
+    QWidget* windows[] = {window, new CouponStatsWindow(window), new FeeRateWindow(window),
+                          new RefundPasswordWindow(window)};
+    int buttons = 0;
+    for (QWidget* root : windows) {
+        for (QPushButton* button : root->findChildren<QPushButton*>()) {
+            if (button->text().isEmpty()) {
+                continue;
+            }
+            button->ensurePolished();
+            QStyleOptionButton option;
+            option.initFrom(button);
+            option.text = button->text();
+            const QRect room =
+                button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+            EXPECT_LE(button->fontMetrics().horizontalAdvance(button->text()), room.width())
+                << button->objectName().toStdString() << " \"" << button->text().toStdString()
+                << "\"";
+            ++buttons;
+        }
+    }
+    EXPECT_GT(buttons, 15);
 }
 
 TEST_F(MainWindowTest, each_tile_shows_its_page_and_tile_4_resets_its_boxes) {

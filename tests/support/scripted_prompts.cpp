@@ -59,6 +59,25 @@ std::unique_ptr<QPrinter> ScriptedPrompts::default_printer() {
     return printer;
 }
 
+std::unique_ptr<QPrinter> ScriptedPrompts::choose_printer(QWidget*, const QString& title,
+                                                          const QString& document_name) {
+    printer_dialogs.push_back({title, document_name});
+    if (printer_choices.empty()) {
+        ADD_FAILURE() << "unexpected print dialog: " << title.toStdString();
+        return nullptr;
+    }
+    const QString pdf = printer_choices.front();
+    printer_choices.pop_front();
+    if (pdf.isEmpty()) {
+        return nullptr;
+    }
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    printer->setDocName(document_name);
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setOutputFileName(pdf);
+    return printer;
+}
+
 QString ScriptedPrompts::ask_save_file_as(QWidget* owner, const QString& title,
                                           const QString& directory, const QString& filters,
                                           const QString& selected_filter, QString& chosen_filter) {

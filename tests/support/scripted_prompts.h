@@ -21,6 +21,10 @@ public:
         QString caption;
         QString text;
     };
+    struct PrinterDialog {
+        QString title;
+        QString document_name;
+    };
     struct SaveDialog {
         QString title;
         QString filters;
@@ -34,6 +38,7 @@ public:
     std::vector<Message> messages;
     std::vector<Question> questions;
     std::vector<SaveDialog> save_dialogs;
+    std::vector<PrinterDialog> printer_dialogs;
     std::deque<bool> answers;
     // An empty path answers as a cancelled dialog.
     std::deque<QString> save_paths;
@@ -46,6 +51,9 @@ public:
     QString preview_pdf;
     // When set, the default printer prints to this PDF file; else there is none.
     QString printer_pdf;
+    // The answers to the print dialog, in turn: the PDF file chosen there; an
+    // empty path answers as a cancelled dialog.
+    std::deque<QString> printer_choices;
 
     // The texts of the messages shown so far.
     QStringList message_texts() const;
@@ -56,6 +64,8 @@ public:
     QString ask_save_file(QWidget* owner, const QString& title, const QString& directory,
                           const QString& filters, const QString& selected_filter) override;
     std::unique_ptr<QPrinter> default_printer() override;
+    std::unique_ptr<QPrinter> choose_printer(QWidget* owner, const QString& title,
+                                             const QString& document_name) override;
     QString ask_save_file_as(QWidget* owner, const QString& title, const QString& directory,
                              const QString& filters, const QString& selected_filter,
                              QString& chosen_filter) override;
