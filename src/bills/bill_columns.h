@@ -5,7 +5,8 @@
 #include "lists/list_column.h"
 
 // The columns of the bill lists, named once for the row fill, the receipt,
-// the refund details tip and the export.
+// the refund details tip and the export. Each list shows its rows by 支付时间,
+// those of one second by order number (list_column.h).
 
 // 超级列表框1 (successful payments) and 超级列表框4 (failed payments).
 struct PaymentColumn {
@@ -27,7 +28,7 @@ struct PaymentColumn {
 inline constexpr std::array<ListColumn, PaymentColumn::count> kPaymentListColumns = {{
     {"门店编号", 100},
     {"支付类型", 80},
-    {"商户订单号", 120},
+    {.title = "商户订单号", .width = 120, .order_number = true},
     {"金额", 80, false, CellKind::number},
     {"支付时间", 180, false, CellKind::time},
     {"操作人", 80},
@@ -60,7 +61,7 @@ struct RefundColumn {
 inline constexpr std::array<ListColumn, RefundColumn::count> kRefundListColumns = {{
     {"门店编号", 100},
     {"支付类型", 80},
-    {"关联订单号", 300},
+    {.title = "关联订单号", .width = 300, .order_number = true},
     {"金额", 80, false, CellKind::number},
     {"支付时间", 180, false, CellKind::time},
     {"操作人", 1},

@@ -23,6 +23,7 @@
 #include "chrome/prompts.h"
 #include "chrome/qt_text.h"
 #include "chrome/window_growth.h"
+#include "lists/list_order.h"
 #include "lists/report_view.h"
 #include "core/deploy_settings.h"
 #include "core/session.h"
@@ -269,12 +270,21 @@ void BillsPage::run_query() {
     query.staff_name = staff_name_filter(staff_choice_->currentText().toStdString());
 
     BillQueryResult result;
-    // The worker gets its own copy of the session's values.
+    std::vector<uint32_t> shown_order;
+    const std::span<const ListColumn> columns =
+        query.page == BillPage::refunds ? std::span<const ListColumn>(kRefundListColumns)
+                                        : std::span<const ListColumn>(kPaymentListColumns);
+    // The worker gets its own copy of the session's values. It also puts the
+    // rows in the list's order: sorting a long listing would hold the window.
     const Session shop = session();
     DbConnection* db = shop.payments_db.get();
     db_clear_cancel(db);
     const bool finished = run_busy_work(
-        this, QStringLiteral("正在查询..."), [&] { result = run_bill_query(shop, query); },
+        this, QStringLiteral("正在查询..."),
+        [&] {
+            result = run_bill_query(shop, query);
+            shown_order = default_row_order(result.rows, columns);
+        },
         [db] { db_cancel(db); });
     db_clear_cancel(db);
     if (!finished || result.cancelled) {
@@ -293,7 +303,8 @@ void BillsPage::run_query() {
                                                         : refund_list_;
     // The rows come as the worker stored them: handed over, not copied, so
     // that a long listing does not hold the window.
-    list->rows()->set_rows(std::make_shared<const TextRows>(std::move(result.rows)));
+    list->rows()->set_rows(std::make_shared<const TextRows>(std::move(result.rows)),
+                           std::move(shown_order));
     page_totals_[static_cast<size_t>(query.page)] = QString::fromStdString(result.total);
     total_->setText(page_totals_[static_cast<size_t>(query.page)]);
     export_button_->setEnabled(true);

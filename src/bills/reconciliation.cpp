@@ -7,10 +7,9 @@
 #include "core/money_text.h"
 #include "core/session.h"
 #include "db/db_access.h"
+#include "timeentry/wall_clock.h"
 
 namespace {
-
-constexpr int64_t kServiceZoneSeconds = 8 * 3600;
 
 int64_t whole_of(const std::string& text) {
     return std::strtoll(text.c_str(), nullptr, 10);

@@ -6,7 +6,8 @@
 
 // The columns of the coupon pages' lists, named once.
 
-// 超级列表框2 (coupon verification records), all left-aligned.
+// 超级列表框2 (coupon verification records), all left-aligned; shown by
+// 核销时间, those of one second by 券号 (list_column.h).
 struct CouponRecordColumn {
     enum : int {
         item_name,    // 券名称
@@ -24,7 +25,7 @@ struct CouponRecordColumn {
 inline constexpr std::array<ListColumn, CouponRecordColumn::count> kCouponRecordColumns = {{
     {"券名称", 150},
     {"卡券类型", 80},
-    {"券号", 120},
+    {.title = "券号", .width = 120, .order_number = true},
     {"金额", 50, false, CellKind::number},
     {"核销时间", 180, false, CellKind::time},
     {"核销人", 80},

@@ -97,12 +97,36 @@ ListSortKey list_sort_key(std::string_view cell, CellKind kind) {
     return key;
 }
 
-std::vector<int> sorted_order(const std::vector<ListSortKey>& keys, bool descending) {
+bool sorts_before(std::string_view a, std::string_view b, CellKind kind) {
+    auto value = [kind](std::string_view cell, double& number) {
+        return plain_decimal(cell, number) || (kind == CellKind::time && time_value(cell, number));
+    };
+    double a_number = 0;
+    double b_number = 0;
+    const bool a_is_number = value(a, a_number);
+    const bool b_is_number = value(b, b_number);
+    if (a_is_number != b_is_number) {
+        return a_is_number;
+    }
+    return a_is_number ? a_number < b_number : a < b;
+}
+
+std::vector<int> sorted_order(const std::vector<ListSortKey>& keys, bool descending,
+                              const std::function<bool(int, int)>& tie_before) {
     std::vector<int> order(keys.size());
     std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-        return descending ? keys[static_cast<size_t>(b)] < keys[static_cast<size_t>(a)]
-                          : keys[static_cast<size_t>(a)] < keys[static_cast<size_t>(b)];
-    });
+    auto before = [&](int a, int b) {
+        const ListSortKey& first = keys[static_cast<size_t>(a)];
+        const ListSortKey& second = keys[static_cast<size_t>(b)];
+        if (first < second) {
+            return true;
+        }
+        if (second < first || !tie_before) {
+            return false;
+        }
+        return tie_before(a, b);
+    };
+    std::stable_sort(order.begin(), order.end(),
+                     [&](int a, int b) { return descending ? before(b, a) : before(a, b); });
     return order;
 }

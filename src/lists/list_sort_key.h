@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,6 +28,12 @@ ListSortKey list_sort_key(std::string_view cell, CellKind kind);
 // in all, an optional fraction. False for anything else ("1e5", "12元", "").
 bool plain_decimal(std::string_view cell, double& value);
 
+// Whether cell a sorts before cell b, as their list_sort_keys would, without
+// building the keys (for the few comparisons of equal keys in a long list).
+bool sorts_before(std::string_view a, std::string_view b, CellKind kind);
+
 // The order in which rows show when sorted by keys: indexes into keys,
-// equal keys keeping their order.
-std::vector<int> sorted_order(const std::vector<ListSortKey>& keys, bool descending);
+// equal keys ordered by tie_before(a, b) when given (in the same direction),
+// then keeping their order.
+std::vector<int> sorted_order(const std::vector<ListSortKey>& keys, bool descending,
+                              const std::function<bool(int, int)>& tie_before = {});

@@ -1,6 +1,7 @@
 #include "lists/report_view.h"
 
 #include <QHeaderView>
+#include <QSignalBlocker>
 
 #include "lists/list_actions_view.h"
 
@@ -25,13 +26,18 @@ ReportView::ReportView(std::span<const ListColumn> columns, QWidget* parent)
         setColumnWidth(c, model_->columns()[static_cast<size_t>(c)].width);
     }
     // A click on a column title sorts the rows as shown (TextTableModel::
-    // sort). New rows come in the order of their query, so the title no
-    // longer shows a sort then.
-    horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    // sort). New rows take the list's default order (by time where it has a
+    // time column), or none: the title shows the order the model keeps. The
+    // model is sorted already then; the header must not sort it again.
+    horizontalHeader()->setSortIndicator(model_->sort_column(), model_->sort_order());
     setSortingEnabled(true);
-    auto forget_sort = [this] { horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder); };
-    connect(model_, &QAbstractItemModel::modelReset, this, forget_sort);
-    connect(model_, &QAbstractItemModel::rowsInserted, this, forget_sort);
+    auto show_sort = [this] {
+        const QSignalBlocker quiet(horizontalHeader());
+        horizontalHeader()->setSortIndicator(model_->sort_column(), model_->sort_order());
+    };
+    connect(model_, &QAbstractItemModel::modelReset, this, show_sort);
+    connect(model_, &QAbstractItemModel::rowsInserted, this, show_sort);
+    connect(model_, &QAbstractItemModel::layoutChanged, this, show_sort);
     install_list_actions(this);
 }
 

@@ -1,5 +1,6 @@
 #include "lists/text_table_model.h"
 
+#include "lists/list_order.h"
 #include "lists/list_sort_key.h"
 
 namespace {
@@ -18,7 +19,9 @@ QVariant alignment_of(const ListColumn& column) {
 TextTableModel::TextTableModel(std::span<const ListColumn> columns, QObject* parent)
     : QAbstractTableModel(parent),
       columns_(columns.begin(), columns.end()),
-      rows_(std::make_shared<TextRows>(static_cast<int>(columns_.size()))) {}
+      rows_(std::make_shared<TextRows>(static_cast<int>(columns_.size()))),
+      default_column_(default_sort_column(columns)),
+      sort_column_(default_column_) {}
 
 TextRows& TextTableModel::own_rows() {
     if (rows_.use_count() > 1) {
@@ -28,17 +31,27 @@ TextRows& TextTableModel::own_rows() {
     return const_cast<TextRows&>(*rows_);
 }
 
+void TextTableModel::show_default_order(std::optional<std::vector<uint32_t>> order) {
+    sort_column_ = default_column_;
+    sort_order_ = Qt::AscendingOrder;
+    const bool fits = order && (order->empty() ? default_column_ < 0 || rows_->size() < 2
+                                               : order->size() == rows_->size());
+    order_ = fits ? std::move(*order) : default_row_order(*rows_, columns_);
+}
+
 void TextTableModel::clear_rows() {
     if (rows_->empty()) {
+        show_default_order();
         return;
     }
     beginResetModel();
     rows_ = std::make_shared<TextRows>(column_count());
-    order_.clear();
+    show_default_order();
     endResetModel();
 }
 
-void TextTableModel::set_rows(std::shared_ptr<const TextRows> rows) {
+void TextTableModel::set_rows(std::shared_ptr<const TextRows> rows,
+                              std::optional<std::vector<uint32_t>> order) {
     if (!rows || rows->column_count() != column_count()) {
         clear_rows();
         if (rows) {
@@ -48,7 +61,7 @@ void TextTableModel::set_rows(std::shared_ptr<const TextRows> rows) {
     }
     beginResetModel();
     rows_ = std::move(rows);
-    order_.clear();
+    show_default_order(std::move(order));
     endResetModel();
 }
 
@@ -56,6 +69,7 @@ void TextTableModel::append_rows(const std::vector<std::vector<std::string>>& ro
     if (rows.empty()) {
         return;
     }
+    const bool default_order = sort_column_ == default_column_ && sort_order_ == Qt::AscendingOrder;
     const int first = row_count();
     beginInsertRows({}, first, first + static_cast<int>(rows.size()) - 1);
     TextRows& store = own_rows();
@@ -65,7 +79,13 @@ void TextTableModel::append_rows(const std::vector<std::vector<std::string>>& ro
             order_.push_back(static_cast<uint32_t>(order_.size()));
         }
     }
+    if (!default_order) {
+        sort_column_ = -1;
+    }
     endInsertRows();
+    if (default_order && default_column_ >= 0) {
+        sort(default_column_, Qt::AscendingOrder);
+    }
 }
 
 void TextTableModel::append_row(const std::vector<std::string>& row) {
@@ -143,26 +163,32 @@ QVariant TextTableModel::headerData(int section, Qt::Orientation orientation, in
 }
 
 void TextTableModel::sort(int column, Qt::SortOrder order) {
-    if (column < 0 || column >= column_count() || row_count() < 2) {
+    if (column < 0 || column >= column_count()) {
+        sort_column_ = -1;
         return;
     }
-    const CellKind kind = columns_[static_cast<size_t>(column)].kind;
-    std::vector<ListSortKey> keys;
-    keys.reserve(static_cast<size_t>(row_count()));
-    for (int row = 0; row < row_count(); ++row) {
-        keys.push_back(list_sort_key(text(row, column), kind));
+    sort_column_ = column;
+    sort_order_ = order;
+    if (row_count() < 2) {
+        return;
     }
-    const std::vector<int> order_of_rows = sorted_order(keys, order == Qt::DescendingOrder);
+    std::vector<uint32_t> sorted =
+        sorted_rows(*rows_, columns_, column, order == Qt::DescendingOrder, order_);
+    // Where each shown row goes.
+    std::vector<int> new_row_of(sorted.size());
+    {
+        std::vector<int> shown_row_of(sorted.size());
+        for (int row = 0; row < row_count(); ++row) {
+            shown_row_of[stored_row(row)] = row;
+        }
+        for (size_t i = 0; i < sorted.size(); ++i) {
+            new_row_of[static_cast<size_t>(shown_row_of[sorted[i]])] = static_cast<int>(i);
+        }
+    }
 
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     // The shown order changes, not the stored rows: a store handed over by a
     // query stays as it came.
-    std::vector<uint32_t> sorted(order_of_rows.size());
-    std::vector<int> new_row_of(order_of_rows.size());
-    for (size_t i = 0; i < order_of_rows.size(); ++i) {
-        sorted[i] = static_cast<uint32_t>(stored_row(order_of_rows[i]));
-        new_row_of[static_cast<size_t>(order_of_rows[i])] = static_cast<int>(i);
-    }
     order_ = std::move(sorted);
     // The selection and the current row follow their rows.
     const QModelIndexList before = persistentIndexList();

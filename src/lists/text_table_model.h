@@ -4,6 +4,7 @@
 #include <QString>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -43,12 +44,22 @@ public:
     };
     Snapshot snapshot() const { return {rows_, order_}; }
 
+    // Empties the list; the rows that come next show in its default order.
     void clear_rows();
     // Shows these rows instead of the present ones, without copying them
-    // (the store is copied only when it is changed while still shared).
-    // Rows of another width are taken as append_rows takes them.
-    void set_rows(std::shared_ptr<const TextRows> rows);
-    // Appends rows of UTF-8 texts; missing cells are empty, extra ones dropped.
+    // (the store is copied only when it is changed while still shared), in
+    // the list's default order (list_column.h: by time for a list with a
+    // time column). order is that order when the worker that read the rows
+    // has worked it out already (default_row_order), so that a long listing
+    // costs the window thread nothing; one that does not fit the rows is
+    // worked out again. Rows of another width are taken as append_rows
+    // takes them.
+    void set_rows(std::shared_ptr<const TextRows> rows,
+                  std::optional<std::vector<uint32_t>> order = std::nullopt);
+    // Appends rows of UTF-8 texts; missing cells are empty, extra ones
+    // dropped. While the list shows its default order the new rows take
+    // their places in it; after a click on another title they go at the end
+    // and the list no longer counts as sorted.
     void append_rows(const std::vector<std::vector<std::string>>& rows);
     void append_row(const std::vector<std::string>& row);
     // Empty text outside the table.
@@ -63,9 +74,15 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
     // Orders the rows as they are shown; the store stays as its query handed
     // it over. Everything that reads a list's rows through the model
-    // (receipts, exports, copies) reads them as shown. A column outside the
-    // table leaves the order as it is.
+    // (receipts, exports, copies) reads them as shown. Equal cells keep their
+    // order, except by the default time column, where rows of the same
+    // moment follow the order number. A column outside the table leaves the
+    // order as it is and the list unsorted.
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+    // The column the rows are shown sorted by and its direction; -1 while
+    // they show in the order they came in.
+    int sort_column() const { return sort_column_; }
+    Qt::SortOrder sort_order() const { return sort_order_; }
 
 private:
     // The stored row shown as row.
@@ -77,9 +94,16 @@ private:
     }
     // The store, made the model's own before it is changed.
     TextRows& own_rows();
+    // The rows put in the list's default order, order when it fits (with no
+    // signal sent).
+    void show_default_order(std::optional<std::vector<uint32_t>> order = std::nullopt);
 
     std::vector<ListColumn> columns_;
     std::shared_ptr<const TextRows> rows_;
     // Shown row to stored row once sorted; empty while in stored order.
     std::vector<uint32_t> order_;
+    // The column of the list's default order; -1 when it has none.
+    const int default_column_;
+    int sort_column_ = -1;
+    Qt::SortOrder sort_order_ = Qt::AscendingOrder;
 };

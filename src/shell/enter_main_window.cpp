@@ -12,6 +12,7 @@
 #include "core/task_pool.h"
 #include "db/database.h"
 #include "shell/main_window.h"
+#include "staff/staff_page.h"
 
 namespace {
 
@@ -47,6 +48,7 @@ MainWindow* enter_main_window() {
         run_busy_work(window, QStringLiteral("正在连接..."), [db] { db_set_names_gbk(db.get()); });
     }
     window->bills_page()->fill_staff_choice();
+    window->staff_page()->fill_staff_list();
     load_fee_rates(session());
     window->register_hot_key();
     window->show_at_kept_size();

@@ -1,9 +1,6 @@
 #include "staff/staff_choice.h"
 
-#include "core/session.h"
-#include "db/db_access.h"
-#include "db/schema.h"
-#include "staff/staff_statements.h"
+#include "staff/staff_list.h"
 
 std::optional<std::string> staff_name_filter(std::string_view staff_text) {
     if (staff_text == kAllStaffEntry) {
@@ -17,24 +14,13 @@ std::vector<std::string> staff_choice_entries(const Session& session) {
 }
 
 StaffChoiceRead read_staff_choice(const Session& session) {
-    namespace member = schema::shop_sub_member;
+    const StaffListRead list = read_staff_list(session);
     StaffChoiceRead choice;
+    choice.read = list.read;
+    choice.entries.reserve(list.members.size() + 1);
     choice.entries.emplace_back(kAllStaffEntry);
-    const DbRead read = db_read(session.payments_db.get(), staff_choice_statement(session.shopid));
-    if (!read.done()) {
-        return choice;
-    }
-    RecordSet* records = read.rows.get();
-    choice.read = true;
-    int64_t count = db_row_count(records);
-    choice.entries.reserve(static_cast<size_t>(count) + 1);
-    std::string name;
-    std::string workid;
-    for (int64_t i = 0; i < count; ++i) {
-        db_read_field(records, member::name, name);
-        db_read_field(records, member::workid, workid);
-        choice.entries.push_back(name + " " + workid);
-        db_next_row(records);
+    for (const StaffMember& member : list.members) {
+        choice.entries.push_back(member.name + " " + member.workid);
     }
     return choice;
 }

@@ -11,10 +11,21 @@
 #include "core/session.h"
 #include "staff/refund_password_window.h"
 #include "staff/staff_accounts.h"
+#include "staff/staff_list.h"
+#include "staff/staff_list_view.h"
 
 namespace {
 
 const QString kSavingText = QStringLiteral("正在保存...");
+const QString kReadingText = QStringLiteral("正在读取员工...");
+
+// The staff list's words.
+struct StaffListWords {
+    static constexpr char no_staff[] = "本店还没有员工。";
+    static constexpr char unread[] = "未能从服务器读取员工列表，请检查网络连接后点击“刷新”。";
+    static constexpr char unread_message[] =
+        "未能从服务器读取员工列表，列表中没有显示任何员工。请检查网络连接后点击“刷新”。";
+};
 
 enum class StaffChange { add, remove, reset_password };
 
@@ -35,7 +46,8 @@ QString staff_message(StaffChange change, StaffOutcome outcome, const std::strin
         case StaffOutcome::done:
             switch (change) {
                 case StaffChange::add:
-                    return QStringLiteral("新增成功！\r\n员工编号：%1\r\n员工姓名：%2\r\n员工密码：%3")
+                    return QStringLiteral(
+                               "新增成功！\r\n员工编号：%1\r\n员工姓名：%2\r\n员工密码：%3")
                         .arg(qtext(workid), qtext(name), qtext(password));
                 case StaffChange::remove:
                     return QStringLiteral("当前员工删除成功！");
@@ -100,6 +112,28 @@ StaffPage::StaffPage(QWidget* parent) : QWidget(parent) {
                            {320, 341, 216, 24});
     connect(form_button(this, QStringLiteral("按钮5"), QStringLiteral("生成"), {512, 337, 80, 32}),
             &QPushButton::clicked, this, &StaffPage::open_refund_password);
+
+    // The free space left of the form's boxes, above the divider.
+    staff_list_ = new StaffListView(this);
+    staff_list_->setGeometry(24, 16, 280, 264);
+    connect(staff_list_, &StaffListView::refresh_clicked, this, &StaffPage::fill_staff_list);
+}
+
+void StaffPage::fill_staff_list() {
+    // Read on a worker, with its own copy of the session; listed here.
+    const Session shop = session();
+    StaffListRead read;
+    run_busy_work(this, kReadingText, [&] { read = read_staff_list(shop); });
+    if (!read.read) {
+        staff_list_->show_members({}, QString::fromUtf8(StaffListWords::unread));
+        if (isVisible()) {
+            show_message(this, QString::fromUtf8(StaffListWords::unread_message));
+        }
+        return;
+    }
+    staff_list_->show_members(read.members, read.members.empty()
+                                                ? QString::fromUtf8(StaffListWords::no_staff)
+                                                : QString());
 }
 
 void StaffPage::add_member() {
@@ -117,6 +151,7 @@ void StaffPage::add_member() {
         password_->clear();
         emit staff_changed();
     }
+    refresh_after(outcome);
 }
 
 void StaffPage::delete_member() {
@@ -132,6 +167,7 @@ void StaffPage::delete_member() {
         workid_->clear();
         emit staff_changed();
     }
+    refresh_after(outcome);
 }
 
 void StaffPage::reset_password() {
@@ -146,6 +182,14 @@ void StaffPage::reset_password() {
     show_message(this, staff_message(StaffChange::reset_password, outcome, workid));
     if (outcome == StaffOutcome::done) {
         workid_->clear();
+    }
+    refresh_after(outcome);
+}
+
+void StaffPage::refresh_after(StaffOutcome outcome) {
+    // A change of unknown outcome may have been made: the list shows which.
+    if (outcome == StaffOutcome::done || outcome == StaffOutcome::unknown) {
+        fill_staff_list();
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include "timeentry/date_presets.h"
 #include "timeentry/time_text.h"
+#include "timeentry/wall_clock.h"
 
 namespace {
 

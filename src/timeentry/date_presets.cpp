@@ -1,13 +1,8 @@
 #include "timeentry/date_presets.h"
 
-#include <ctime>
-
-#include "timeentry/wall_clock.h"
-
 namespace {
 
 constexpr long long kSecondsPerDay = 86400;
-constexpr long long kServiceZoneSeconds = 8 * 3600;
 
 DateTime day_start(const DateTime& day) {
     return {day.year, day.month, day.day, 0, 0, 0};
@@ -72,12 +67,4 @@ DatePresetRange date_preset_range(DatePreset preset, const DateTime& now) {
             return now.month == 1 ? month_of(now.year - 1, 12) : month_of(now.year, now.month - 1);
     }
     return {day_start(now), day_end(now)};
-}
-
-DateTime service_clock_at(long long unix_seconds) {
-    return date_time_from_1970(unix_seconds + kServiceZoneSeconds);
-}
-
-DateTime service_clock_now() {
-    return service_clock_at(static_cast<long long>(wall_clock_now()));
 }

@@ -25,8 +25,3 @@ struct DatePresetRange {
 
 // The period around now, a valid date-time on the service's clock.
 DatePresetRange date_preset_range(DatePreset preset, const DateTime& now);
-
-// The service's clock at a Unix time (seconds since 1970-01-01 00:00:00 UTC).
-DateTime service_clock_at(long long unix_seconds);
-// The service's clock now.
-DateTime service_clock_now();

@@ -4,8 +4,6 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QObject>
-#include <ctime>
-#include <utility>
 
 #include "chrome/form_controls.h"
 #include "timeentry/date_picker_window.h"
@@ -13,6 +11,7 @@
 #include "timeentry/time_box_access_view.h"
 #include "timeentry/time_picker_window.h"
 #include "timeentry/time_text.h"
+#include "timeentry/wall_clock.h"
 
 namespace {
 
@@ -33,28 +32,7 @@ protected:
     }
 };
 
-DateTime now_local() {
-    std::time_t now = std::time(nullptr);
-    std::tm parts{};
-    localtime_r(&now, &parts);
-    return DateTime{parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday,
-                    parts.tm_hour,        parts.tm_min,     parts.tm_sec};
-}
-
-std::function<DateTime()>& time_box_clock() {
-    static std::function<DateTime()> clock = now_local;
-    return clock;
-}
-
 }  // namespace
-
-void set_time_box_clock(std::function<DateTime()> clock) {
-    if (clock) {
-        time_box_clock() = std::move(clock);
-    } else {
-        time_box_clock() = now_local;
-    }
-}
 
 TimeRangeBoxes form_time_range(QWidget* parent, const TimeRangeForm& form) {
     form_transparent_label(parent, QString::fromUtf8(form.start_label_name),
@@ -69,7 +47,7 @@ TimeRangeBoxes form_time_range(QWidget* parent, const TimeRangeForm& form) {
 }
 
 void init_time_box(QLineEdit* box) {
-    box->setText(QString::fromStdString(format_time_text(time_box_clock()(), true, 1)));
+    box->setText(QString::fromStdString(format_time_text(service_clock_now(), true, 1)));
 }
 
 QLineEdit* form_time_box(QWidget* parent, const QString& name, QRect place) {

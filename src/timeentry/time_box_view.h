@@ -2,10 +2,8 @@
 
 #include <QRect>
 #include <QString>
-#include <functional>
 #include <string>
 
-#include "timeentry/date_time.h"
 #include "timeentry/time_box_access_view.h"
 
 class QLineEdit;
@@ -16,11 +14,9 @@ class QWidget;
 // date picker while the caret stands in the date part (offset 10 or less),
 // the time picker in the time part.
 
-// Writes the current local time into the box.
+// Writes the current time of the service's clock (wall_clock.h) into the
+// box, whatever the machine's zone: the box text is read back as UTC+8.
 void init_time_box(QLineEdit* box);
-// The clock init_time_box reads: the machine's local time unless another is
-// set (tests set a fixed one); an empty function puts the machine's back.
-void set_time_box_clock(std::function<DateTime()> clock);
 // A time box as the forms place it: named, at its place, opening its picker
 // on a left-button release.
 QLineEdit* form_time_box(QWidget* parent, const QString& name, QRect place);

@@ -12,8 +12,6 @@
 
 namespace {
 
-// The service's zone: its seconds count starts at local 1970-01-01 08:00:00.
-constexpr long long kServiceOffsetSeconds = 8 * 3600;
 constexpr double kMaxTimeValue = 8.64e15;  // milliseconds either side of 1970 a script date holds
 
 bool is_digit(char c) {
@@ -304,7 +302,7 @@ std::string format_time_text(const DateTime& t, bool pad, int part) {
 
 std::string unix_seconds_text(const DateTime& t) {
     const DateTime value = t.is_valid() ? t : kEarliestDateTime;
-    const long long seconds = seconds_from_1970(value) - kServiceOffsetSeconds;
+    const long long seconds = seconds_from_1970(value) - kServiceZoneSeconds;
     std::string text = std::to_string(seconds);
     if (text.size() < 10) {
         text.insert(0, 10 - text.size(), '0');
@@ -321,11 +319,10 @@ std::string today_start_seconds() {
 }
 
 std::string today_start_seconds(std::time_t now) {
-    std::tm local{};
-    if (!localtime_r(&now, &local)) {
-        return unix_seconds_text(kEarliestDateTime);
-    }
-    const DateTime today{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, 0, 0, 0};
+    // Today on the service's clock: a machine in another zone may still, or
+    // already, be on another date.
+    const DateTime service_now = service_clock_at(static_cast<long long>(now));
+    const DateTime today{service_now.year, service_now.month, service_now.day, 0, 0, 0};
     return box_text_seconds(format_by_picture(today, "yyyy/M/d", "", false) + " 00:00:00");
 }
 
@@ -343,7 +340,7 @@ std::string display_time_text(std::string_view stored, const ClockStyle& clock) 
     if (utf8_char_count(stored) != 10) {
         return display_milliseconds(stored);
     }
-    const DateTime t = date_time_from_1970(stored_seconds(stored) + kServiceOffsetSeconds);
+    const DateTime t = date_time_from_1970(stored_seconds(stored) + kServiceZoneSeconds);
     if (clock.is_24_hour || !t.is_valid()) {
         return format_by_picture(t, "yyyy-M-dd ", "HH:mm:ss", false);
     }
@@ -366,7 +363,7 @@ void DisplayTimeWriter::append(std::string_view stored, std::string& out) {
         out += display_time_text(stored, clock_);
         return;
     }
-    const long long local = seconds + kServiceOffsetSeconds;
+    const long long local = seconds + kServiceZoneSeconds;
     const long long day = local / 86400;
     if (day != day_) {
         const std::string text = display_time_text(stored, clock_);

@@ -34,8 +34,9 @@ std::string unix_seconds_text(const DateTime& t);
 // parse_time of a box's text, then unix_seconds_text.
 std::string box_text_seconds(std::string_view box_text);
 
-// The seconds text of today's local date at 00:00:00; the second form takes
-// "now" as the caller sees it.
+// The seconds text of today's date on the service's clock (UTC+8) at
+// 00:00:00, whatever the machine's zone; the second form takes "now" (Unix
+// seconds) as the caller sees it.
 std::string today_start_seconds();
 std::string today_start_seconds(std::time_t now);
 

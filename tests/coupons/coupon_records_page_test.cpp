@@ -112,18 +112,15 @@ TEST_F(CouponRecordsPageTest, the_staff_choice_narrows_by_the_name_before_the_bl
 }
 
 TEST_F(CouponRecordsPageTest, the_tile_lists_today_strictly_after_midnight_then_sets_the_boxes) {
-    // The machine's clocks stand at 2025-12-09 08:00:00 (UTC), whatever the
-    // hour the test runs at; that day starts at 1765209600 in seconds text.
-    struct FixedClocks {
-        FixedClocks() {
+    // The clock stands at 2025-12-09 08:00:00 UTC, 16:00:00 at the service,
+    // whatever the hour the test runs at; that day starts at 1765209600 in
+    // seconds text.
+    struct FixedClock {
+        FixedClock() {
             set_wall_clock([] { return std::time_t{1765267200}; });
-            set_time_box_clock([] { return DateTime{2025, 12, 9, 8, 0, 0}; });
         }
-        ~FixedClocks() {
-            set_wall_clock({});
-            set_time_box_clock({});
-        }
-    } clocks;
+        ~FixedClock() { set_wall_clock({}); }
+    } clock;
     add_coupon(db(), shop_->shopid,
                {.time = 1765209600, .code = "AT_MIDNIGHT", .name = "张三", .workid = workid_});
     add_coupon(db(), shop_->shopid,
@@ -134,8 +131,8 @@ TEST_F(CouponRecordsPageTest, the_tile_lists_today_strictly_after_midnight_then_
     EXPECT_EQ(log.sent.back(), "SELECT * FROM qtx_shop_code WHERE time > 1765209600 and shopid='" +
                                    shop_->shopid + "'");
     EXPECT_EQ(codes(), (std::vector<std::string>{"AFTER"}));
-    EXPECT_EQ(control<QLineEdit>("卡券开始框")->text(), "2025-12-09 08:00:00");
-    EXPECT_EQ(control<QLineEdit>("卡券结束框")->text(), "2025-12-09 08:00:00");
+    EXPECT_EQ(control<QLineEdit>("卡券开始框")->text(), "2025-12-09 16:00:00");
+    EXPECT_EQ(control<QLineEdit>("卡券结束框")->text(), "2025-12-09 16:00:00");
 
     // A range starting at that second lists it.
     range("2025-12-09 00:00:00", "2025-12-09 23:59:59");

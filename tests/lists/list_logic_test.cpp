@@ -58,6 +58,45 @@ TEST(ListSort, descending_keeps_equal_rows_in_order) {
     EXPECT_EQ(sorted_order(keys, true), (std::vector<int>{1, 0, 2}));
 }
 
+TEST(ListSort, equal_keys_follow_their_ties_in_the_same_direction) {
+    const std::vector<ListSortKey> keys = {list_sort_key("2026-3-07 09:00:00", CellKind::time),
+                                           list_sort_key("2026-3-07 08:00:00", CellKind::time),
+                                           list_sort_key("2026-3-07 09:00:00", CellKind::time),
+                                           list_sort_key("2026-3-07 09:00:00", CellKind::time)};
+    const std::vector<std::string> numbers = {"P3", "P9", "P1", "P3"};
+    auto by_number = [&](int a, int b) {
+        return sorts_before(numbers[static_cast<size_t>(a)], numbers[static_cast<size_t>(b)],
+                            CellKind::text);
+    };
+    EXPECT_EQ(sorted_order(keys, false, by_number), (std::vector<int>{1, 2, 0, 3}));
+    EXPECT_EQ(sorted_order(keys, true, by_number), (std::vector<int>{0, 3, 2, 1}));
+    EXPECT_EQ(sorted_order(keys, false), (std::vector<int>{1, 0, 2, 3}));
+}
+
+TEST(ListSort, cells_compare_as_their_keys_do) {
+    for (const SortCase& c : kSortCases) {
+        for (size_t a = 0; a < c.cells.size(); ++a) {
+            for (size_t b = 0; b < c.cells.size(); ++b) {
+                EXPECT_EQ(sorts_before(c.cells[a], c.cells[b], c.kind),
+                          list_sort_key(c.cells[a], c.kind) < list_sort_key(c.cells[b], c.kind))
+                    << c.what << ": " << c.cells[a] << " " << c.cells[b];
+            }
+        }
+    }
+}
+
+TEST(ListColumns, a_list_is_shown_by_its_first_time_column_its_ties_by_order_number) {
+    const ListColumn columns[] = {{"编号"},
+                                  {.title = "订单号", .order_number = true},
+                                  {"支付时间", 180, false, CellKind::time},
+                                  {"退款时间", 1, false, CellKind::time}};
+    EXPECT_EQ(default_sort_column(columns), 2);
+    EXPECT_EQ(order_number_column(columns), 1);
+    const ListColumn untimed[] = {{"编号"}, {"金额", 80, true, CellKind::number}};
+    EXPECT_EQ(default_sort_column(untimed), -1);
+    EXPECT_EQ(order_number_column(untimed), -1);
+}
+
 TEST(ListSort, plain_decimal_takes_only_plain_numbers) {
     double v = 0;
     EXPECT_TRUE(plain_decimal("-12.50", v));

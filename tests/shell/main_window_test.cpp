@@ -36,6 +36,7 @@
 #include "support/test_shop.h"
 #include "support/test_database.h"
 #include "timeentry/time_box_view.h"
+#include "timeentry/wall_clock.h"
 
 namespace {
 
@@ -44,12 +45,12 @@ namespace {
 class MainWindowTest : public SignedInTest {
 protected:
     void SetUp() override {
-        set_time_box_clock([this] { return now_; });
+        set_wall_clock([this] { return static_cast<std::time_t>(service_unix_seconds(now_)); });
         SignedInTest::SetUp();
     }
     void TearDown() override {
         SignedInTest::TearDown();
-        set_time_box_clock({});
+        set_wall_clock({});
     }
 
     DateTime now_{2026, 3, 7, 15, 30, 5};

@@ -3,12 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <algorithm>
+#include <functional>
 #include <thread>
 
 #include "core/credentials.h"
+#include "core/session.h"
+#include "lists/report_view.h"
 #include "shell/main_window.h"
 #include "support/signed_in_window.h"
 #include "support/test_database.h"
@@ -82,8 +87,10 @@ TEST_F(StaffPageTest, an_add_whose_connection_is_lost_on_the_way_is_of_unknown_o
                             [](const std::string& s) { return s.starts_with("insert into"); }),
               1)
         << "never sent twice";
-    EXPECT_LE(std::stoi(query_text(db(), "SELECT COUNT(*) FROM qtx_shop_sub_member WHERE "
-                                         "workid = '" + workid + "'")),
+    EXPECT_LE(std::stoi(query_text(db(),
+                                   "SELECT COUNT(*) FROM qtx_shop_sub_member WHERE "
+                                   "workid = '" +
+                                       workid + "'")),
               1);
     // The boxes keep what was typed, for the clerk to check and retry.
     EXPECT_EQ(control<QLineEdit>("编辑框1")->text().toStdString(), workid);
@@ -126,8 +133,8 @@ TEST_F(StaffPageTest, an_empty_box_or_a_value_too_long_is_named_and_nothing_is_a
         EXPECT_EQ(prompts_.message_texts(), QStringList{QString::fromUtf8(c.message)});
         EXPECT_EQ(control<QLineEdit>("编辑框1")->text().toStdString(), c.workid) << "kept to mend";
     }
-    EXPECT_EQ(query_text(db(), "SELECT COUNT(*) FROM qtx_shop_sub_member WHERE workid = '" +
-                                   workid + "'"),
+    EXPECT_EQ(query_text(
+                  db(), "SELECT COUNT(*) FROM qtx_shop_sub_member WHERE workid = '" + workid + "'"),
               "0");
 }
 
@@ -183,6 +190,155 @@ TEST_F(StaffPageTest, resets_the_password_of_this_shops_member_only) {
     EXPECT_EQ(prompts_.messages.back().text.toStdString(), "本门店没有编号为" + theirs + "的员工");
     EXPECT_EQ(member_field(theirs, "passwd"), "x");
     run_sql(db(), "DELETE FROM qtx_shop_sub_member WHERE workid = '" + theirs + "'");
+}
+
+// The page lists the shop's members, read from the server at sign-in and
+// again after every change: a member added meanwhile by another PC shows
+// too, another shop's never.
+class StaffListTest : public StaffPageTest {
+protected:
+    void SetUp() override {
+        SignedInTest::SetUp();
+        first_ = add_member("A", "张三");
+        second_ = add_member("B", "李四");
+        theirs_ = unique_id("O");
+        run_sql(db(), "INSERT INTO qtx_shop_sub_member (workid, name, shopid) VALUES ('" + theirs_ +
+                          "', '别家', 'another-shop')");
+        main_window()->show_page(1);
+    }
+    void TearDown() override {
+        run_sql(db(), "DELETE FROM qtx_shop_sub_member WHERE workid = '" + theirs_ + "'");
+        StaffPageTest::TearDown();
+    }
+    // A member stored directly, as another PC would.
+    std::string add_member(const char* prefix, const std::string& name) {
+        const std::string workid = unique_id(prefix);
+        run_sql(db(), "INSERT INTO qtx_shop_sub_member (workid, name, shopid) VALUES ('" + workid +
+                          "', '" + name + "', '" + shop_->shopid + "')");
+        return workid;
+    }
+    std::vector<std::string> listed() {
+        TextTableModel* rows = control<ReportView>("员工列表框")->rows();
+        std::vector<std::string> members;
+        for (int r = 0; r < rows->row_count(); ++r) {
+            members.push_back(rows->cell(r, 0) + " " + rows->cell(r, 1));
+        }
+        std::sort(members.begin(), members.end());
+        return members;
+    }
+    QLabel* notice() { return control<QLabel>("员工列表提示"); }
+
+    std::string first_;
+    std::string second_;
+    std::string theirs_;
+};
+
+TEST_F(StaffListTest, lists_the_members_after_sign_in_and_after_each_change) {
+    std::vector<std::string> expected = {first_ + " 张三", second_ + " 李四"};  // A… before B…
+    EXPECT_EQ(listed(), expected);
+    EXPECT_TRUE(notice()->isHidden());
+
+    const std::string added = unique_id("C");
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        std::string listed_now;
+        std::string gone_now;
+    };
+    const Step steps[] = {
+        {"add",
+         [&] {
+             type("编辑框1", added);
+             type("编辑框2", "王五");
+             type("编辑框3", "pw");
+             click("按钮4");
+         },
+         added + " 王五", ""},
+        {"delete",
+         [&] {
+             type("编辑框1", first_);
+             prompts_.answers = {true};
+             click("按钮2");
+         },
+         "", first_ + " 张三"},
+        {"reset password",
+         [&] {
+             type("编辑框1", second_);
+             prompts_.answers = {true};
+             click("按钮3");
+         },
+         "", ""},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        // A member another PC adds before the change: listed only when the
+        // list is read again.
+        expected.push_back(add_member("S", "赵六") + " 赵六");
+        if (!step.listed_now.empty()) {
+            expected.push_back(step.listed_now);
+        }
+        std::erase(expected, step.gone_now);
+        std::sort(expected.begin(), expected.end());
+        prompts_.messages.clear();
+        step.act();
+        EXPECT_EQ(prompts_.messages.size(), 1u) << "the change's own message alone";
+        EXPECT_EQ(listed(), expected);
+        EXPECT_TRUE(notice()->isHidden());
+    }
+}
+
+TEST_F(StaffListTest, a_list_that_cannot_be_read_says_so_and_an_empty_shop_says_that) {
+    struct Case {
+        const char* what;
+        bool connection;
+        bool members;
+        std::vector<std::string> listed;
+        const char* notice;
+        QStringList messages;
+    };
+    const Case cases[] = {
+        {"members", true, true, {first_ + " 张三", second_ + " 李四"}, "", {}},
+        {"no connection",
+         false,
+         true,
+         {},
+         "未能从服务器读取员工列表，请检查网络连接后点击“刷新”。",
+         {QStringLiteral(
+             "未能从服务器读取员工列表，列表中没有显示任何员工。请检查网络连接后点击“刷新”。")}},
+        {"no members", true, false, {}, "本店还没有员工。", {}},
+    };
+    const std::shared_ptr<DbConnection> connection = session().payments_db;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!c.members) {
+            run_sql(db(), "DELETE FROM qtx_shop_sub_member WHERE shopid = '" + shop_->shopid + "'");
+        }
+        prompts_.messages.clear();
+        if (!c.connection) {
+            session().payments_db = nullptr;
+        }
+        click("员工刷新按钮");
+        session().payments_db = connection;
+        EXPECT_EQ(listed(), c.listed);
+        EXPECT_EQ(notice()->text(), QString::fromUtf8(c.notice));
+        EXPECT_EQ(notice()->isHidden(), std::string(c.notice).empty());
+        EXPECT_EQ(prompts_.message_texts(), c.messages);
+    }
+}
+
+// At sign-in the staff choice already tells of a failed read: the list says
+// it where it stands, without a second message.
+TEST_F(SignedInTest, a_staff_list_unread_at_sign_in_says_so_in_the_list) {
+    run_sql(db(), "INSERT INTO qtx_shop_sub_member (workid, name, shopid) VALUES ('" +
+                      unique_id("A") + "', '张三', '" + shop_->shopid + "')");
+    session().payments_db.reset();
+    main_window();
+    EXPECT_EQ(control<ReportView>("员工列表框")->rows()->row_count(), 0);
+    EXPECT_EQ(control<QLabel>("员工列表提示")->text(),
+              "未能从服务器读取员工列表，请检查网络连接后点击“刷新”。");
+    EXPECT_EQ(prompts_.message_texts(),
+              QStringList{QStringLiteral(
+                  "未能从服务器读取员工列表，员工选择中暂时只有“全部员工”。请检查网络连接。")});
 }
 
 }  // namespace

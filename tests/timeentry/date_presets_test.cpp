@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "timeentry/time_text.h"
+#include "timeentry/wall_clock.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 
 #include "picker_host.h"
 #include "timeentry/time_box_view.h"
+#include "timeentry/wall_clock.h"
 
 namespace {
 
@@ -41,17 +42,19 @@ TEST_F(TimeBoxTest, opens_the_picker_of_the_part_under_the_caret_right_under_the
     }
 }
 
-TEST_F(TimeBoxTest, is_filled_from_the_clock_set_for_it) {
-    set_time_box_clock([] { return DateTime{2026, 3, 7, 15, 30, 5}; });
+TEST_F(TimeBoxTest, is_filled_from_the_wall_clock_on_the_service_clock) {
+    set_wall_clock([] { return std::time_t{1772868605}; });  // 2026-03-07 07:30:05 UTC
     init_time_box(box_);
-    set_time_box_clock({});
+    set_wall_clock({});
     EXPECT_EQ(box_->text(), "2026-03-07 15:30:05");
 }
 
-// The local time as the C library writes it, apart from the code under test.
-std::string local_text(std::time_t t) {
+// The service's time (UTC+8) as the C library writes it, apart from the code
+// under test.
+std::string service_text(std::time_t t) {
+    const std::time_t shifted = t + 8 * 3600;
     std::tm parts{};
-    localtime_r(&t, &parts);
+    gmtime_r(&shifted, &parts);
     char text[32];
     std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &parts);
     return text;
@@ -64,10 +67,10 @@ TEST_F(TimeBoxTest, is_filled_from_the_machine_clock_by_default) {
     // Whatever the machine's load, the text is a second between the two reads.
     bool within = false;
     for (std::time_t t = before; t <= after; ++t) {
-        within = within || box_->text().toStdString() == local_text(t);
+        within = within || box_->text().toStdString() == service_text(t);
     }
-    EXPECT_TRUE(within) << box_->text().toStdString() << " is not between " << local_text(before)
-                        << " and " << local_text(after);
+    EXPECT_TRUE(within) << box_->text().toStdString() << " is not between " << service_text(before)
+                        << " and " << service_text(after);
 }
 
 }  // namespace

@@ -287,23 +287,35 @@ TEST_F(ZoneTest, other_texts_are_milliseconds_shown_in_the_machine_zone) {
     }
 }
 
-TEST_F(ZoneTest, today_starts_at_the_local_midnight_of_the_machine_zone) {
+// Today is the service's (UTC+8), whatever the machine's zone: a machine in
+// New York still on 6 March lists the service's 7 March.
+TEST_F(ZoneTest, today_starts_at_the_service_midnight_in_every_machine_zone) {
     struct Case {
         const char* zone;
         std::time_t now;
         std::string seconds;
     };
     const Case cases[] = {
-        // 2026-03-07 07:30:05 UTC
+        // 2026-03-07 07:30:05 UTC, 15:30:05 at the service
         {"UTC", 1772868605, "1772812800"},               // 2026-03-07 00:00:00
         {"Asia/Shanghai", 1772868605, "1772812800"},     // 15:30:05 there
         {"America/New_York", 1772868605, "1772812800"},  // 02:30:05 there
         // 2026-03-07 02:20:00 UTC: still 6 March in New York
-        {"America/New_York", 1772850000, "1772726400"},  // 2026-03-06 00:00:00
-        {"Pacific/Kiritimati", 1772850000, "1772812800"},
+        {"America/New_York", 1772850000, "1772812800"},
+        {"Pacific/Kiritimati", 1772850000, "1772812800"},  // 16:20 there
+        // 2026-03-06 16:30:00 UTC: 00:30 on 7 March at the service, still
+        // 6 March in UTC and New York, already the 7th in Kiritimati
+        {"UTC", 1772814600, "1772812800"},
+        {"America/New_York", 1772814600, "1772812800"},
+        {"Pacific/Kiritimati", 1772814600, "1772812800"},
+        // 2026-03-06 15:59:59 UTC: the last second of 6 March at the service,
+        // already the 7th in Kiritimati (UTC+14)
+        {"Pacific/Kiritimati", 1772812799, "1772726400"},
+        {"UTC", 1772812799, "1772726400"},
         // The last second of 7 March and the first of 8 March in Shanghai.
         {"Asia/Shanghai", 1772899199, "1772812800"},
         {"Asia/Shanghai", 1772899200, "1772899200"},
+        {"America/New_York", 1772899200, "1772899200"},
     };
     for (const Case& c : cases) {
         use_zone(c.zone);
