@@ -1,7 +1,8 @@
 // Times how long the window thread is held when a bill list receives
-// 100 000 rows: the rows appended to the list's model, then the list
-// painted once (offscreen); then the rows sorted by amount by a click on
-// the column title (target: under 300 ms).
+// 100 000 rows: the rows appended to the list's model (and put in time
+// order there), then the list painted once (offscreen); the rows handed
+// over as one store in the order the worker gave them; then the rows
+// sorted by amount by a click on the column title (target: under 300 ms).
 //
 //   list_fill_bench [rows]
 
@@ -11,6 +12,7 @@
 #include <cstdlib>
 
 #include "bills/bill_columns.h"
+#include "lists/list_order.h"
 #include "lists/report_view.h"
 
 int main(int argc, char** argv) {
@@ -48,8 +50,14 @@ int main(int argc, char** argv) {
     }
     rows.clear();
     rows.shrink_to_fit();
+    // The bill page's worker puts the rows in the list's order (by time,
+    // then order number) before it hands them over.
     timer.restart();
-    list.rows()->set_rows(std::move(store));
+    std::vector<uint32_t> order = default_row_order(*store, kPaymentListColumns);
+    std::printf("list of %d rows: put in time order (on the worker) in %lld ms\n", count,
+                static_cast<long long>(timer.elapsed()));
+    timer.restart();
+    list.rows()->set_rows(std::move(store), std::move(order));
     const qint64 handed = timer.elapsed();
     list.repaint();
     QApplication::processEvents();
