@@ -89,7 +89,8 @@ void run_admin_sql(const std::string& statements) {
 std::string session_waiting_for_lock(DbConnection* watcher, std::string_view fragment) {
     const std::string statement =
         "SELECT ID FROM information_schema.PROCESSLIST WHERE STATE LIKE '%lock%' AND INFO LIKE "
-        "'%" + db_quote(watcher, fragment) + "%' AND ID <> CONNECTION_ID() ORDER BY ID LIMIT 1";
+        "'%" + db_quote(watcher, fragment) +
+        "%' AND ID <> CONNECTION_ID() AND COMMAND <> 'Killed' ORDER BY ID LIMIT 1";
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (std::chrono::steady_clock::now() < until) {
         if (std::string id = query_text(watcher, statement); !id.empty()) {

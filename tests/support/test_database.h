@@ -74,4 +74,5 @@ void run_admin_sql(const std::string& statements);
 // a statement that holds fragment (a text of the test's own, such as a
 // unique id, so that no other test's session is meant) and waits for a lock
 // that another session holds; its id, or empty text when none ever does.
+// A session already killed is passed over: it stays listed for a while.
 std::string session_waiting_for_lock(DbConnection* watcher, std::string_view fragment);
