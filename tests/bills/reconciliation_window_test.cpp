@@ -313,6 +313,10 @@ TEST_F(BillExtrasTest, the_bill_list_sorts_copies_and_exports_by_moment) {
     ASSERT_EQ(list->rows()->row_count(), 5);
     list->horizontalHeader()->setSortIndicator(4, Qt::AscendingOrder);
 
+    // Ctrl+C is a shortcut, and shortcuts reach only the active window: the
+    // wait dialog of the query may have left none active.
+    list->window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(list->window()));
     list->setFocus();
     list->selectAll();
     QTest::keyClick(list, Qt::Key_C, Qt::ControlModifier);
