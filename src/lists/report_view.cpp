@@ -2,6 +2,7 @@
 
 #include <QHeaderView>
 #include <QSignalBlocker>
+#include <algorithm>
 
 #include "lists/list_actions_view.h"
 
@@ -39,6 +40,35 @@ ReportView::ReportView(std::span<const ListColumn> columns, QWidget* parent)
     connect(model_, &QAbstractItemModel::rowsInserted, this, show_sort);
     connect(model_, &QAbstractItemModel::layoutChanged, this, show_sort);
     install_list_actions(this);
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this,
+            [this] { sized_by_hand_ = sized_by_hand_ || !widening_; });
+}
+
+void ReportView::resizeEvent(QResizeEvent* event) {
+    QTableView::resizeEvent(event);
+    widen_order_number();
+}
+
+void ReportView::widen_order_number() {
+    const std::span<const ListColumn> columns = model_->columns();
+    const int column = order_number_column(columns);
+    if (column < 0 || sized_by_hand_) {
+        return;
+    }
+    int form_widths = 0;
+    for (const ListColumn& c : columns) {
+        form_widths += c.width;
+    }
+    const int form_width = columns[static_cast<size_t>(column)].width;
+    // A 22-digit order number with a letter or two of prefix, and the cell's margins.
+    const int wanted = fontMetrics().horizontalAdvance(QString(24, QLatin1Char('0'))) + 12;
+    const int room = std::max(0, viewport()->width() - form_widths);
+    const int width = form_width + std::clamp(wanted - form_width, 0, room);
+    if (columnWidth(column) != width) {
+        widening_ = true;
+        setColumnWidth(column, width);
+        widening_ = false;
+    }
 }
 
 int ReportView::selected_row() const {

@@ -16,6 +16,16 @@ public:
     // The selected row, or -1.
     int selected_row() const;
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
+    // Gives the order number column the width the list has past its form's
+    // columns, as far as a long order number needs, until the user sizes a
+    // column by hand.
+    void widen_order_number();
+
     TextTableModel* model_;
+    bool sized_by_hand_ = false;
+    bool widening_ = false;
 };

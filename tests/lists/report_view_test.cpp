@@ -146,3 +146,38 @@ TEST_F(ReportViewTest, the_find_box_stays_above_the_scroll_bar_and_follows_the_l
 }
 
 }  // namespace
+
+// A list wider than its form's columns gives the room to the order number,
+// as far as a long one needs; the other columns keep their widths, and a
+// column the user sized by hand stays as sized.
+TEST(ReportViewWidth, the_order_number_takes_the_room_past_the_form) {
+    constexpr std::array<ListColumn, 2> columns = {{
+        {.title = "商户订单号", .width = 120, .order_number = true},
+        {.title = "金额", .width = 80, .kind = CellKind::number},
+    }};
+    ReportView view(columns);
+    view.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    const int wanted = view.fontMetrics().horizontalAdvance(QString(24, QLatin1Char('0'))) + 12;
+    ASSERT_GT(wanted, 140 + 20);
+    auto widen_past_form = [&view](int extra) {
+        view.resize(200 + extra + view.frameWidth() * 2, 200);
+        QApplication::processEvents();
+        ASSERT_EQ(view.viewport()->width(), 200 + extra);
+    };
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+
+    struct Case {
+        int extra;
+        int order_number_width;
+    };
+    for (const Case& c : {Case{0, 120}, Case{20, 140}, Case{400, wanted}, Case{-50, 120}}) {
+        widen_past_form(c.extra);
+        EXPECT_EQ(view.columnWidth(0), c.order_number_width) << "extra " << c.extra;
+        EXPECT_EQ(view.columnWidth(1), 80);
+    }
+
+    view.horizontalHeader()->resizeSection(0, 90);
+    widen_past_form(400);
+    EXPECT_EQ(view.columnWidth(0), 90);
+}
