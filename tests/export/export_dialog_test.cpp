@@ -63,6 +63,13 @@ TEST(ExportDialog, choosing_another_type_changes_the_suggested_extension) {
         }
         QTest::keyClick(name_box, Qt::Key_Return);
     });
+    // A dialog that did not take the name ends the test instead of waiting.
+    QTimer::singleShot(5000, [] {
+        if (QFileDialog* dialog = open_file_dialog()) {
+            ADD_FAILURE() << "the dialog did not take the name";
+            dialog->reject();
+        }
+    });
     QString chosen_filter;
     const QString chosen = ask_save_path_and_filter(
         nullptr, QStringLiteral("选择保存目录"),

@@ -67,6 +67,7 @@ TEST(StoppedExport, leaves_the_old_file_or_no_file_at_every_point) {
                     continue;
                 }
                 EXPECT_FALSE(written);
+                EXPECT_EQ(reports, stop_at) << "the write went on after it was stopped";
                 if (old_file) {
                     EXPECT_EQ(read_whole_file(path), "old bytes");
                     EXPECT_EQ(folder.names(), std::vector<std::string>{writer.name});
