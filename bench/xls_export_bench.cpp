@@ -1,7 +1,8 @@
-// Times the export of a large bill list: the .csv and .xlsx of the list as
-// its model holds it (one TextRows store, read where it lies) against
-// writing the same bytes with one call, and XlsWriter::save_table against
-// the same bytes prepared in memory and written with one call.
+// Times the export of a large bill list: the .csv of the list as its model
+// holds it (one TextRows store, read where it lies) against writing the same
+// bytes with one call, and XlsWriter::save_table against the same bytes
+// prepared in memory and written with one call. The .xlsx export has a bench
+// of its own (xlsx_export_bench).
 //
 //   xls_export_bench [folder] [rows]
 
@@ -16,10 +17,10 @@
 #include <string>
 
 #include "bench_timing.h"
-#include "lists/text_rows.h"
+#include "bill_list_rows.h"
 #include "export/csv_writer.h"
 #include "export/xls_writer.h"
-#include "export/xlsx_writer.h"
+#include "lists/text_rows.h"
 
 namespace {
 
@@ -29,21 +30,12 @@ double milliseconds_since(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-// Rows as the bill query fills the successful-payments list.
 TextTable payment_table(int rows) {
     TextTable table;
-    table.reserve(rows + 1);
-    table.push_back({"门店编号", "支付类型", "商户订单号", "金额", "支付时间", "操作人", "手续费",
-                     "手续费承担", "门店名称", "操作人ID"});
-    const char* channels[] = {"支付宝", "微信", "龙支付"};
+    table.reserve(static_cast<size_t>(rows) + 1);
+    table.push_back(bill_list_header());
     for (int i = 0; i < rows; ++i) {
-        char order[32];
-        std::snprintf(order, sizeof order, "P2026030709%08d", i);
-        char amount[16];
-        std::snprintf(amount, sizeof amount, "%d.%02d", i % 1000, i % 100);
-        table.push_back({"1001", channels[i % 3], order, amount, "2026-03-07 09:05:00",
-                         i % 7 == 0 ? "" : "张三", "0.08", "商户", "星河一店",
-                         std::to_string(i % 50)});
+        table.push_back(bill_list_row(i));
     }
     return table;
 }
@@ -98,8 +90,8 @@ int main(int argc, char** argv) {
     TextTable table = payment_table(rows);
     std::printf("table: header + %d rows x 10 columns\n", rows);
 
-    // .csv and .xlsx take the whole list, read from the list's own store:
-    // each export beside its bytes written with one call.
+    // .csv takes the whole list, read from the list's own store, beside its
+    // bytes written with one call.
     {
         const RowsCells cells(table);
         const std::string csv_path = folder + "/bench_writer.csv";
@@ -124,30 +116,6 @@ int main(int argc, char** argv) {
         std::printf("figure csv_ratio=%.3f\nfigure csv_rows=%d\n", csv_ms / csv_once_ms, rows);
         std::remove(csv_path.c_str());
         std::remove(csv_once_path.c_str());
-
-        const std::string xlsx_path = folder + "/bench_writer.xlsx";
-        const std::string xlsx_once_path = folder + "/bench_once.xlsx";
-        std::vector<CellKind> kinds(10, CellKind::text);
-        kinds[3] = CellKind::number;
-        kinds[6] = CellKind::number;
-        auto xlsx_start = Clock::now();
-        const bool xlsx_saved = XlsxWriter().save_table(cells, kinds, xlsx_path);
-        const double xlsx_ms = milliseconds_since(xlsx_start);
-        const std::string xlsx = read_all(xlsx_path);
-        xlsx_start = Clock::now();
-        const bool xlsx_once = write_once(xlsx_once_path, xlsx);
-        const double xlsx_once_ms = milliseconds_since(xlsx_start);
-        if (!xlsx_saved || !xlsx_once) {
-            std::fprintf(stderr, "the .xlsx files could not be written\n");
-            return 1;
-        }
-        std::printf(
-            ".xlsx of %d rows (%zu bytes, compressed) from the list's store: XlsxWriter %.1f ms; "
-            "the same bytes written with one call %.1f ms\n",
-            rows, xlsx.size(), xlsx_ms, xlsx_once_ms);
-        std::printf("figure xlsx_ratio=%.3f\n", xlsx_ms / xlsx_once_ms);
-        std::remove(xlsx_path.c_str());
-        std::remove(xlsx_once_path.c_str());
     }
 
     // Row numbers are 16-bit words: a longer list is refused, without
@@ -173,8 +141,10 @@ int main(int argc, char** argv) {
     for (int run = 0; run < 5; ++run) {
         auto start = Clock::now();
         progress_calls = 0;
-        const bool saved =
-            XlsWriter().save_table(list, writer_path, [&](size_t, size_t) { ++progress_calls; });
+        const bool saved = XlsWriter().save_table(list, writer_path, [&](size_t, size_t) {
+            ++progress_calls;
+            return true;
+        });
         writer_times.push_back(milliseconds_since(start));
         start = Clock::now();
         bytes = XlsWriter::table_bytes(list);

@@ -28,6 +28,7 @@
 #include "core/deploy_settings.h"
 #include "core/session.h"
 #include "db/database.h"
+#include "export/export_name.h"
 #include "export/list_export_view.h"
 #include "staff/staff_choice.h"
 #include "timeentry/time_box_view.h"
@@ -202,18 +203,28 @@ BillsPage::BillsPage(QWidget* parent) : QWidget(parent) {
     connect(refund_list_, &QAbstractItemView::clicked, this, &BillsPage::show_refund_details);
     refund_list_->viewport()->installEventFilter(this);
     add_reconciliation_button(this);
-    add_export_menu(failed_list_, QStringLiteral("交易失败.xls"));
-    add_export_menu(refund_list_, QStringLiteral("交易退款.xls"));
+    for (int page = 0; page < static_cast<int>(export_names_.size()); ++page) {
+        name_export(page, {}, {});
+    }
+    add_export_menu(failed_list_, 1);
+    add_export_menu(refund_list_, 2);
 }
 
-void BillsPage::add_export_menu(ReportView* list, const QString& suggested_name) {
+void BillsPage::name_export(int page, const std::string& start_text, const std::string& end_text) {
+    export_names_[static_cast<size_t>(page)] = QString::fromStdString(
+        export_name({"门店账单", lists_->tabText(page).toStdString(), export_name_date(start_text),
+                     export_name_date(end_text)}));
+}
+
+void BillsPage::add_export_menu(ReportView* list, int page) {
     // 导出 always exports the successful payments; the other two lists are
     // exported from their own menu.
     auto* menu = new QMenu(this);
     menu->setObjectName(list->objectName() + QStringLiteral("菜单"));
     QAction* export_action = menu->addAction(QStringLiteral("导出此列表…"));
-    connect(export_action, &QAction::triggered, this,
-            [this, list, suggested_name] { export_list(this, *list->rows(), suggested_name); });
+    connect(export_action, &QAction::triggered, this, [this, list, page] {
+        export_list(this, *list->rows(), export_names_[static_cast<size_t>(page)]);
+    });
     connect(list, &QWidget::customContextMenuRequested, menu,
             [menu](const QPoint&) { menu->popup(QCursor::pos()); });
 }
@@ -306,6 +317,7 @@ void BillsPage::run_query() {
     list->rows()->set_rows(std::make_shared<const TextRows>(std::move(result.rows)),
                            std::move(shown_order));
     page_totals_[static_cast<size_t>(query.page)] = QString::fromStdString(result.total);
+    name_export(static_cast<int>(query.page), query.start_text, query.end_text);
     total_->setText(page_totals_[static_cast<size_t>(query.page)]);
     export_button_->setEnabled(true);
     if (const std::optional<QString> text = listed_query_text(result)) {
@@ -315,7 +327,7 @@ void BillsPage::run_query() {
 
 void BillsPage::export_paid_list() {
     // Always the successful payments, whichever list is on show.
-    if (export_list(this, *paid_list_->rows()) == ExportOutcome::Written) {
+    if (export_list(this, *paid_list_->rows(), export_names_[0]) == ExportOutcome::Written) {
         export_button_->setEnabled(false);
     }
 }

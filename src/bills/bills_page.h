@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <string>
 
 #include <QWidget>
 
@@ -42,8 +43,11 @@ private:
     void run_query();
     void export_paid_list();
     void show_refund_details();
-    // A right-click menu on the list with "导出此列表…".
-    void add_export_menu(ReportView* list, const QString& suggested_name);
+    // A right-click menu on the list of inner page page with "导出此列表…".
+    void add_export_menu(ReportView* list, int page);
+    // What an export of the inner page's list suggests as its name: the page
+    // and the range of the query that filled the list.
+    void name_export(int page, const std::string& start_text, const std::string& end_text);
 
     QLineEdit* start_box_;
     QLineEdit* end_box_;
@@ -56,6 +60,8 @@ private:
     // The "合计金额：" text of each inner page's own list: the label shows the
     // one on show, never another list's total under it.
     std::array<QString, 3> page_totals_;
+    // The name each inner page's list suggests when exported.
+    std::array<QString, 3> export_names_;
     QTabWidget* lists_;
     ReportView* paid_list_;
     ReportView* failed_list_;

@@ -19,6 +19,7 @@
 #include "chrome/qt_text.h"
 #include "core/session.h"
 #include "db/database.h"
+#include "export/export_name.h"
 #include "export/list_export_view.h"
 #include "lists/report_view.h"
 #include "staff/staff_choice.h"
@@ -31,8 +32,9 @@ const QString kTitle = QStringLiteral("对账汇总");
 }  // namespace
 
 ReconciliationWindow::ReconciliationWindow(const ReconciliationSummary& summary,
-                                           const QString& period, QWidget* parent)
-    : QDialog(parent), summary_(summary), period_(period) {
+                                           const QString& period, QWidget* parent,
+                                           const QString& export_name)
+    : QDialog(parent), summary_(summary), period_(period), export_name_(export_name) {
     setObjectName(QStringLiteral("ReconciliationWindow"));
     setWindowTitle(kTitle);
     setAttribute(Qt::WA_DeleteOnClose);
@@ -86,7 +88,7 @@ void ReconciliationWindow::export_summary() {
     for (int r = 0; r < list_->rows()->row_count(); ++r) {
         table.push_back(list_->rows()->row_cells(r));
     }
-    export_table(this, table, kinds);
+    export_table(this, table, kinds, export_name_);
 }
 
 void ReconciliationWindow::paint_document(QPrinter& printer) const {
@@ -234,7 +236,10 @@ ReconciliationWindow* open_reconciliation(BillsPage* page) {
         open->close();
         open->deleteLater();
     }
-    auto* window = new ReconciliationWindow(summary, period, owner);
+    const QString name = QString::fromStdString(
+        export_name({"对账汇总", query.staff_name.value_or(std::string()),
+                     export_name_date(query.start_text), export_name_date(query.end_text)}));
+    auto* window = new ReconciliationWindow(summary, period, owner, name);
     window->show();
     return window;
 }

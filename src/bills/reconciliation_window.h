@@ -17,9 +17,10 @@ class ReportView;
 class ReconciliationWindow : public QDialog {
     Q_OBJECT
 public:
-    // period describes the range and staff choice the summary covers.
+    // period describes the range and staff choice the summary covers;
+    // export_name is what an export of it suggests as the file's name.
     ReconciliationWindow(const ReconciliationSummary& summary, const QString& period,
-                         QWidget* parent = nullptr);
+                         QWidget* parent = nullptr, const QString& export_name = {});
 
     ReportView* list() const { return list_; }
     const QString& period() const { return period_; }
@@ -36,6 +37,7 @@ public:
 private:
     const ReconciliationSummary summary_;
     const QString period_;
+    const QString export_name_;
     ReportView* list_;
     QLabel* bridge_;
 };

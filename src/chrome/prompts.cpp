@@ -1,10 +1,14 @@
 #include "chrome/prompts.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QPushButton>
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -22,6 +26,25 @@ public:
         return box.exec() == QMessageBox::Yes;
     }
 
+    int ask_choice(QWidget* owner, const QString& text, const QString& caption,
+                   const QStringList& answers) override {
+        QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::NoButton, owner);
+        std::vector<QAbstractButton*> buttons;
+        for (qsizetype i = 0; i < answers.size(); ++i) {
+            const bool last = i + 1 == answers.size();
+            buttons.push_back(box.addButton(
+                answers[i], last ? QMessageBox::RejectRole : QMessageBox::AcceptRole));
+        }
+        if (!buttons.empty()) {
+            box.setDefaultButton(qobject_cast<QPushButton*>(buttons.front()));
+            box.setEscapeButton(buttons.back());
+        }
+        box.exec();
+        const auto chosen = std::find(buttons.begin(), buttons.end(), box.clickedButton());
+        return chosen == buttons.end() ? static_cast<int>(buttons.size()) - 1
+                                       : static_cast<int>(chosen - buttons.begin());
+    }
+
     QString ask_save_file(QWidget* owner, const QString& title, const QString& directory,
                           const QString& filters, const QString& selected_filter) override {
         QString chosen_filter;
@@ -32,10 +55,27 @@ public:
                              const QString& filters, const QString& selected_filter,
                              QString& chosen_filter) override {
         chosen_filter = selected_filter;
+        // directory may end in a suggested file name.
+        const QFileInfo place(directory);
+        const bool folder_only = directory.isEmpty() || place.isDir();
+        QFileDialog dialog(owner, title, folder_only ? directory : place.absolutePath(), filters);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
         // No overwrite question: an existing file is replaced, as the
         // client always did.
-        return QFileDialog::getSaveFileName(owner, title, directory, filters, &chosen_filter,
-                                            QFileDialog::DontConfirmOverwrite);
+        dialog.setOption(QFileDialog::DontConfirmOverwrite);
+        // Qt's own dialog: choosing another type changes the extension of the
+        // name in its box, on every desktop.
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        dialog.selectNameFilter(selected_filter);
+        if (!folder_only) {
+            dialog.selectFile(place.fileName());
+        }
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+            return {};
+        }
+        chosen_filter = dialog.selectedNameFilter();
+        return dialog.selectedFiles().constFirst();
     }
 
     void print_preview(QWidget* owner, const QString& title,

@@ -2,6 +2,7 @@
 
 #include <QMessageBox>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 
@@ -37,6 +38,16 @@ public:
                                      QString& chosen_filter) {
         chosen_filter = selected_filter;
         return ask_save_file(owner, title, directory, filters, selected_filter);
+    }
+    // A modal question with a button for each answer (the first the
+    // default); the index of the one chosen. Closing the question answers as
+    // the last button, which is meant to be the one that changes nothing.
+    virtual int ask_choice(QWidget* owner, const QString& text, const QString& caption,
+                           const QStringList& answers) {
+        (void)owner;
+        (void)text;
+        (void)caption;
+        return static_cast<int>(answers.size()) - 1;
     }
     // The print preview of a document that paint draws onto a printer; the
     // user prints from it or closes it.

@@ -29,6 +29,10 @@ public:
     // writable in place.
     bool folder_refused() const { return folder_refused_; }
     bool write(std::string_view bytes);
+    // The temporary file, for a writer that can only open a file by its name
+    // (a library): what it writes there is what commit flushes and puts in
+    // place.
+    const std::string& temp_path() const { return temp_path_; }
     // Flushes to disk and puts the file in place (its folder flushed too, so
     // the rename survives a crash); false when the file could
     // not be completed, in which case the temporary file is gone too.

@@ -29,6 +29,7 @@
 #include "mall/mall_figures.h"
 #include "db/outcome_rank.h"
 #include "db/db_cancel_group.h"
+#include "export/export_name.h"
 #include "export/list_export_view.h"
 #include "mall/mall_id_lookup.h"
 #include "timeentry/time_box_view.h"
@@ -124,7 +125,7 @@ CouponStatsPage::CouponStatsPage(QWidget* parent) : QWidget(parent) {
     export_button_->setEnabled(false);
     connect(export_button_, &QPushButton::clicked, this, [this] {
         // Disabled until the next statistics query fills the list again.
-        if (export_list(this, *stats_->rows()) == ExportOutcome::Written) {
+        if (export_list(this, *stats_->rows(), export_name_) == ExportOutcome::Written) {
             export_button_->setEnabled(false);
         }
     });
@@ -289,6 +290,9 @@ void CouponStatsPage::run_query() {
     NotShown not_shown;
     show_mall_figures(read.mall, start, end, shop.wxid, not_shown);
     show_coupon_stats(read.stats, not_shown);
+    export_name_ = QString::fromStdString(
+        export_name({"卡券统计", export_name_date(start_box_->text().toStdString()),
+                     export_name_date(end_box_->text().toStdString())}));
     export_button_->setEnabled(true);
     if (const std::optional<QString> message = not_shown.message()) {
         show_message(this, *message);
@@ -420,7 +424,11 @@ void CouponStatsPage::drill_down_at(QPoint viewport_pos) {
         stats_window_ = new CouponStatsWindow(window());
         stats_window_->setAttribute(Qt::WA_DeleteOnClose);
     }
-    stats_window_->show_breakdown(title, breakdown.rows);
+    stats_window_->show_breakdown(
+        title, breakdown.rows,
+        QString::fromStdString(export_name({"卡券统计", title.toStdString(),
+                                            export_name_date(start_box_->text().toStdString()),
+                                            export_name_date(end_box_->text().toStdString())})));
     stats_window_->show();
     stats_window_->raise();
     if (breakdown.amounts_failed > 0) {

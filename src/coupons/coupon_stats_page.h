@@ -74,6 +74,9 @@ private:
     ReportView* mall_refunds_;
     QPushButton* query_button_;
     QPointer<CouponStatsWindow> stats_window_;
+    // What an export of the statistics suggests as its name: the range of
+    // the query that filled them.
+    QString export_name_;
     std::shared_ptr<RefundDelivery> delivery_;
     // The refund-list task of the latest query.
     int refund_generation_ = 0;

@@ -20,11 +20,13 @@ CouponStatsWindow::CouponStatsWindow(QWidget* parent) : QWidget(parent, Qt::Wind
     export_button_ = form_button(this, QStringLiteral("按钮1"), QStringLiteral("导出到Excel"),
                                  {320, 345, 80, 32});
     connect(export_button_, &QPushButton::clicked, this,
-            [this] { export_list(this, *items_->rows()); });
+            [this] { export_list(this, *items_->rows(), export_name_); });
 }
 
 void CouponStatsWindow::show_breakdown(const QString& title,
-                                       const std::vector<std::vector<std::string>>& rows) {
+                                       const std::vector<std::vector<std::string>>& rows,
+                                       const QString& export_name) {
+    export_name_ = export_name;
     items_->rows()->clear_rows();
     items_->rows()->append_rows(rows);
     title_->setText(title);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QWidget>
 #include <string>
 #include <vector>
@@ -16,8 +17,10 @@ class CouponStatsWindow : public QWidget {
 public:
     explicit CouponStatsWindow(QWidget* parent = nullptr);
 
-    // Replaces the breakdown and its title.
-    void show_breakdown(const QString& title, const std::vector<std::vector<std::string>>& rows);
+    // Replaces the breakdown and its title; export_name is what an export
+    // of it suggests as the file's name.
+    void show_breakdown(const QString& title, const std::vector<std::vector<std::string>>& rows,
+                        const QString& export_name = {});
 
     ReportView* items() const { return items_; }
     QLabel* title_label() const { return title_; }
@@ -27,4 +30,5 @@ private:
     ReportView* items_;
     QLabel* title_;
     QPushButton* export_button_;
+    QString export_name_;
 };

@@ -3,8 +3,8 @@
 #include <array>
 #include <cstring>
 
-#include "lists/list_sort_key.h"
 #include "core/replacing_file.h"
+#include "lists/list_sort_key.h"
 
 namespace {
 
@@ -37,10 +37,12 @@ class CsvEncoder {
 public:
     CsvEncoder(std::string& buffer, Full full) : buffer_(buffer), full_(full) {}
 
-    // False once the buffer could not be handed on.
-    bool encode(const TableCells& cells) {
+    // False once the buffer could not be handed on, or progress asked to
+    // stop.
+    bool encode(const TableCells& cells, const ExportProgress& progress = {}) {
         put("\xEF\xBB\xBF", 3);
         const size_t rows = cells.row_count();
+        const size_t total = export_rows(rows);
         for (size_t r = 0; r < rows && ok_; ++r) {
             const size_t count = cells.cell_count(r);
             for (size_t c = 0; c < count && ok_; ++c) {
@@ -50,6 +52,10 @@ public:
                 add_field(cells.cell(r, c));
             }
             put("\r\n", 2);
+            if (progress && r > 0 && r % kExportProgressRows == 0 && r < total &&
+                !progress(r, total)) {
+                ok_ = false;
+            }
         }
         return ok_;
     }
@@ -136,11 +142,11 @@ std::string csv_bytes(const TableCells& cells) {
     return out;
 }
 
-bool save_csv(const TextTable& table, const std::string& path) {
-    return save_csv(TextTableCells(table), path);
+bool save_csv(const TextTable& table, const std::string& path, const ExportProgress& progress) {
+    return save_csv(TextTableCells(table), path, progress);
 }
 
-bool save_csv(const TableCells& cells, const std::string& path) {
+bool save_csv(const TableCells& cells, const std::string& path, const ExportProgress& progress) {
     ReplacingFile file(path);
     if (!file.ok()) {
         return file.commit();
@@ -150,9 +156,17 @@ bool save_csv(const TableCells& cells, const std::string& path) {
         used = 0;
         return file.write(bytes);
     };
+    bool stopped = false;
+    const ExportProgress watched = [&](size_t done, size_t total) {
+        stopped = progress && !progress(done, total);
+        return !stopped;
+    };
     CsvEncoder encoder(buffer, write);
-    if (encoder.encode(cells)) {
+    if (encoder.encode(cells, watched)) {
         file.write(std::string_view(buffer.data(), encoder.used()));
+        const size_t total = export_rows(cells.row_count());
+        watched(total, total);
     }
-    return file.commit();
+    // Stopped on request: the temporary file goes, and nothing failed.
+    return !stopped && file.commit();
 }

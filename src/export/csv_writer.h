@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "export/export_progress.h"
 #include "export/table_cells.h"
 #include "export/xls_writer.h"
 
@@ -16,9 +17,11 @@ std::string csv_bytes(const TextTable& table);
 std::string csv_bytes(const TableCells& cells);
 
 // Replaces the file at path with csv_bytes of the table; false, and an
-// existing file left as it was, when it cannot be written completely.
-bool save_csv(const TextTable& table, const std::string& path);
-bool save_csv(const TableCells& cells, const std::string& path);
+// existing file left as it was, when it cannot be written completely or
+// progress asked to stop.
+bool save_csv(const TextTable& table, const std::string& path, const ExportProgress& progress = {});
+bool save_csv(const TableCells& cells, const std::string& path,
+              const ExportProgress& progress = {});
 
 // Whether a spreadsheet would take the cell for a formula: it starts with
 // =, +, - or @ and is not a plain decimal number.

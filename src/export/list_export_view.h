@@ -1,11 +1,12 @@
 #pragma once
 
 #include <QString>
-
+#include <cstddef>
+#include <functional>
 #include <vector>
 
-#include "lists/list_column.h"
 #include "export/xls_writer.h"
+#include "lists/list_column.h"
 
 class QWidget;
 class TextTableModel;
@@ -18,15 +19,21 @@ inline constexpr const char* kCsvFilter = "CSV (*.csv)";
 
 // Saves a list as a spreadsheet file: its column titles as the first row,
 // then its rows as shown. Asks for the file with the save dialog, which
-// offers .xls, .xlsx and .csv; shows progress while a long list is written
-// (the window stays responsive), and tells the user when the file cannot be
-// written. A list too long for .xls is offered as .xlsx. suggested_name,
-// when given, stands in the dialog's name box (which list it is).
-ExportOutcome export_list(QWidget* owner, const TextTableModel& list,
-                          const QString& suggested_name = {});
+// offers .xls, .xlsx and .csv, opens in the folder of the last export and
+// suggests name (what and when, without extension; see export_name) with the
+// extension of the type offered first. The file is written off the window
+// thread behind a wait that shows the rows done and offers 取消; a cancelled
+// or failed write leaves no file behind and an existing one as it was, and
+// says so. A list too long for .xls is offered as .xlsx, and so is one with
+// characters an .xls file would turn into "?".
+ExportOutcome export_list(QWidget* owner, const TextTableModel& list, const QString& name = {});
 
 // The same for a table already copied (row 0 the header row); kinds gives
 // each column's kind for .xlsx.
 ExportOutcome export_table(QWidget* owner, const TextTable& table,
-                           const std::vector<CellKind>& kinds,
-                           const QString& suggested_name = {});
+                           const std::vector<CellKind>& kinds, const QString& name = {});
+
+// Tests: runs on the writing thread at each progress report of an export
+// (rows done, rows in all) before the export goes on, so that a test can
+// hold an export half-way. Empty to remove.
+void set_export_progress_hook(std::function<void(std::size_t done, std::size_t total)> hook);

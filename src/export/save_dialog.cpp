@@ -1,9 +1,11 @@
 #include "export/save_dialog.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QStringList>
 
 #include "chrome/prompts.h"
+#include "export/export_folder.h"
 
 QString dialog_filter(const QString& filter) {
     const QString text =
@@ -31,9 +33,15 @@ QString ask_save_path(QWidget* owner, const QString& title, const QString& filte
 QString ask_save_path_and_filter(QWidget* owner, const QString& title, const QString& filter,
                                  QString& chosen_filter, const QString& suggested_name) {
     const QString filters = dialog_filter(filter);
-    const QString folder = QDir::currentPath();
-    return prompts().ask_save_file_as(
+    const std::string remembered = remembered_export_folder();
+    const QString folder =
+        remembered.empty() ? QDir::currentPath() : QString::fromStdString(remembered);
+    const QString chosen = prompts().ask_save_file_as(
         owner, title.isEmpty() ? QStringLiteral("保存文件") : title,
         suggested_name.isEmpty() ? folder : QDir(folder).filePath(suggested_name), filters,
         filters.section(QStringLiteral(";;"), 0, 0), chosen_filter);
+    if (!chosen.isEmpty()) {
+        remember_export_folder(QFileInfo(chosen).absolutePath().toStdString());
+    }
+    return chosen;
 }

@@ -13,9 +13,11 @@ class QWidget;
 QString ask_save_path(QWidget* owner, const QString& title = QString(),
                       const QString& filter = QString(), const QString& directory = QString());
 
-// ask_save_path that also gives the filter entry the user chose, in the
-// dialog's form ("Excel 工作簿(*.xlsx)"); suggested_name, when given, stands
-// in the name box.
+// The save dialog of the list exports: ask_save_path that also gives the
+// filter entry the user chose, in the dialog's form ("Excel 工作簿(*.xlsx)").
+// It opens in the folder the last export went to while that still exists,
+// else in the program's folder; suggested_name, when given, stands in the
+// name box. The folder of the path chosen is remembered for the next one.
 QString ask_save_path_and_filter(QWidget* owner, const QString& title, const QString& filter,
                                  QString& chosen_filter, const QString& suggested_name = {});
 

@@ -57,15 +57,12 @@ char* put_word(char* out, uint16_t word) {
 }
 
 // Encodes the table into out, handing it to flush whenever it has grown past
-// kFlushSize (never when flush is empty); false as soon as flush fails.
+// kFlushSize (never when flush is empty); false as soon as flush fails or
+// progress asks to stop.
 bool encode_table(const TableCells& table, std::string& out,
                   const std::function<bool(std::string&)>& flush, const ExportProgress& progress) {
-    std::size_t total = 0;
-    for (std::size_t r = 0; r < table.row_count(); ++r) {
-        total += table.cell_count(r);
-    }
+    const std::size_t total = export_rows(table.row_count());
     out.append(kBof.data(), kBof.size());
-    std::size_t done = 0;
     // Each column's texts converted once: a list repeats its channels, shop
     // and cashier names row after row.
     std::vector<ConvertedTexts> gbk_texts;
@@ -99,19 +96,15 @@ bool encode_table(const TableCells& table, std::string& out,
                 out.append(header, 12);
                 out.append(text);
             }
-            ++done;
             if (flush && out.size() >= kFlushSize && !flush(out)) {
                 return false;
             }
-            if (progress && done % XlsWriter::kProgressStep == 0) {
-                progress(done, total);
-            }
+        }
+        if (progress && r > 0 && r % kExportProgressRows == 0 && r < total && !progress(r, total)) {
+            return false;
         }
     }
     out.append(kEof.data(), kEof.size());
-    if (progress) {
-        progress(total, total);
-    }
     return true;
 }
 
@@ -129,7 +122,7 @@ bool XlsWriter::save_table(const TableCells& table, const std::string& path,
     }
     ReplacingFile file(path);
     if (!file.ok()) {
-        return false;
+        return file.commit();
     }
     std::string buffer;
     buffer.reserve(kFlushSize + kMaxCellBytes + 12);
@@ -138,10 +131,17 @@ bool XlsWriter::save_table(const TableCells& table, const std::string& path,
         bytes.clear();
         return written;
     };
-    if (!encode_table(table, buffer, flush, progress) || !flush(buffer)) {
-        return false;
+    bool stopped = false;
+    const ExportProgress watched = [&](std::size_t done, std::size_t total) {
+        stopped = progress && !progress(done, total);
+        return !stopped;
+    };
+    if (encode_table(table, buffer, flush, watched) && flush(buffer)) {
+        const std::size_t total = export_rows(table.row_count());
+        watched(total, total);
     }
-    return file.commit();
+    // Stopped on request: the temporary file goes, and nothing failed.
+    return !stopped && file.commit();
 }
 
 std::optional<std::string> XlsWriter::table_bytes(const TextTable& table) {

@@ -275,34 +275,51 @@ TEST_F(ExportTest, a_name_typed_with_its_own_ending_is_written_in_that_format) {
     }
 }
 
-TEST_F(ExportTest, the_failed_and_refund_lists_export_from_their_own_menu) {
+TEST_F(ExportTest, each_list_exports_under_a_name_of_its_page_and_range) {
     struct Case {
         int page;
         const char* list;
-        const char* name;
+        const char* name;  // suggested in the dialog
         const char* order;
     };
+    // 导出 exports the successful payments; the other two lists export from
+    // their own menu.
     const Case cases[] = {
-        {1, "超级列表框4", "交易失败.xls", "P3"},
-        {2, "超级列表框5", "交易退款.xls", "P1"},
+        {0, "超级列表框1", "门店账单_交易成功_2026-03-07_2026-03-08.xls", "P1"},
+        {1, "超级列表框4", "门店账单_交易失败_2026-03-07_2026-03-08.xls", "P3"},
+        {2, "超级列表框5", "门店账单_交易退款_2026-03-07_2026-03-08.xls", "P1"},
     };
     choose("单选框3");
+    control<QLineEdit>("结束时间框")->setText("2026-03-08 23:59:59");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.list);
         show_inner_page(c.page);
         query();
         prompts_.save_paths.push_back(QString::fromStdString(run_dir_.file(c.name)));
-        auto* menu = control<QWidget>(c.list)->window()->findChild<QMenu*>(
-            QString::fromUtf8(c.list) + QStringLiteral("菜单"));
-        ASSERT_NE(menu, nullptr);
-        ASSERT_EQ(menu->actions().size(), 1);
-        EXPECT_EQ(menu->actions()[0]->text(), "导出此列表…");
-        menu->actions()[0]->trigger();
-        EXPECT_TRUE(prompts_.save_dialogs.back().directory.endsWith(QString::fromUtf8(c.name)));
+        if (c.page == 0) {
+            QTest::mouseClick(control<QPushButton>("按钮1"), Qt::LeftButton);
+        } else {
+            auto* menu = control<QWidget>(c.list)->window()->findChild<QMenu*>(
+                QString::fromUtf8(c.list) + QStringLiteral("菜单"));
+            ASSERT_NE(menu, nullptr);
+            ASSERT_EQ(menu->actions().size(), 1);
+            EXPECT_EQ(menu->actions()[0]->text(), "导出此列表…");
+            menu->actions()[0]->trigger();
+        }
+        EXPECT_TRUE(prompts_.save_dialogs.back().directory.endsWith(QStringLiteral("/") +
+                                                                    QString::fromUtf8(c.name)))
+            << prompts_.save_dialogs.back().directory.toStdString();
         const TextTable exported = xls_cells(run_dir_.read(c.name));
-        ASSERT_EQ(exported.size(), 2u) << "the titles and the one row of the list";
+        ASSERT_GE(exported.size(), 2u) << "the titles and the rows of the list";
         EXPECT_EQ(exported[1][2], c.order);
     }
+    // The range is the one of the query that filled the list, not the boxes'.
+    control<QLineEdit>("开始时间框")->setText("2026-01-01 00:00:00");
+    prompts_.save_paths.push_back(QString());
+    control<QPushButton>("按钮1")->setEnabled(true);
+    QTest::mouseClick(control<QPushButton>("按钮1"), Qt::LeftButton);
+    EXPECT_TRUE(prompts_.save_dialogs.back().directory.endsWith(
+        "/门店账单_交易成功_2026-03-07_2026-03-08.xls"));
 }
 
 TEST_F(ExportTest, a_file_that_cannot_be_written_is_reported_and_the_button_stays) {

@@ -239,6 +239,28 @@ TEST_F(BillExtrasTest, the_summary_exports_its_rows) {
     window->close();
 }
 
+TEST_F(BillExtrasTest, the_summary_suggests_a_name_of_its_staff_and_range) {
+    const struct {
+        const char* staff;  // "" for all staff
+        const char* name;
+    } cases[] = {
+        {"", "对账汇总_2026-03-07_2026-03-07.xls"},
+        {"张三", "对账汇总_张三_2026-03-07_2026-03-07.xls"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        choose_staff(*c.staff ? std::string(c.staff) + " " + zhang_ : "全部员工");
+        ReconciliationWindow* window = open_summary();
+        ASSERT_NE(window, nullptr);
+        prompts_.save_paths.push_back(QString());
+        window->export_summary();
+        EXPECT_TRUE(prompts_.save_dialogs.back().directory.endsWith(QStringLiteral("/") +
+                                                                    QString::fromUtf8(c.name)))
+            << prompts_.save_dialogs.back().directory.toStdString();
+        window->close();
+    }
+}
+
 TEST_F(BillExtrasTest, one_summary_window_at_a_time) {
     auto open_windows = [this] {
         return control<QWidget>("门店账单")->window()->findChildren<ReconciliationWindow*>(

@@ -326,6 +326,11 @@ TEST_F(CouponStatsQueryTest, drill_down_by_column_into_one_refilled_window_and_i
     add_coupon(db(), shop_->shopid, {"微团券", "Tom's 套餐", "2.25", kDayStart + 1});
     add_coupon(db(), shop_->shopid, {"积分兑换", "饮品", "0", kDayStart + 2});
     query();
+    // The statistics suggest a name of their own range.
+    prompts_.save_paths.push_back(QString());
+    QTest::mouseClick(control<QPushButton>("券码导出"), Qt::LeftButton);
+    EXPECT_TRUE(
+        prompts_.save_dialogs.back().directory.endsWith("/卡券统计_2025-12-09_2025-12-09.xls"));
     for (int column : {0, 1, 8, -1}) {
         double_click_column(column);
         EXPECT_EQ(page()->stats_window(), nullptr) << column;
@@ -342,6 +347,8 @@ TEST_F(CouponStatsQueryTest, drill_down_by_column_into_one_refilled_window_and_i
 
     prompts_.save_paths.push_back(QString::fromStdString(run_dir_.file("items")));
     QTest::mouseClick(window->export_button(), Qt::LeftButton);
+    EXPECT_TRUE(prompts_.save_dialogs.back().directory.endsWith(
+        "/卡券统计_微信团购券统计_2025-12-09_2025-12-09.xls"));
     const TextTable expected = {{"券码名称", "券码个数", "券码金额"}, {"Tom's 套餐", "2", "12.75"}};
     EXPECT_EQ(run_dir_.read("items.xls"), XlsWriter::table_bytes(expected).value());
     EXPECT_TRUE(window->export_button()->isEnabled());

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "core/replacing_file.h"
+#include "support/file_size_limit.h"
 #include "support/fixtures.h"
 #include "support/temp_folder.h"
 
@@ -291,26 +292,6 @@ TEST(XlsSave, an_unwritable_path_gives_false_and_no_file) {
     EXPECT_TRUE(std::filesystem::is_empty(folder.file("folder.xls")));
 }
 
-// Makes writes past a size fail with EFBIG, as a full disk would fail them.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        ::getrlimit(RLIMIT_FSIZE, &old_);
-        old_handler_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = old_;
-        limit.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        ::setrlimit(RLIMIT_FSIZE, &old_);
-        std::signal(SIGXFSZ, old_handler_);
-    }
-
-private:
-    rlimit old_{};
-    void (*old_handler_)(int) = nullptr;
-};
-
 TEST(XlsSave, a_failed_write_keeps_the_old_file_and_leaves_no_part_of_the_new) {
     TempFolder folder;
     std::string path = folder.file("bills.xls");
@@ -327,15 +308,16 @@ TEST(XlsSave, a_failed_write_keeps_the_old_file_and_leaves_no_part_of_the_new) {
     EXPECT_EQ(folder.names(), std::vector<std::string>{"bills.xls"});
 }
 
-TEST(XlsSave, progress_is_told_now_and_then_and_at_the_end) {
+TEST(XlsSave, progress_is_told_in_rows_now_and_then_and_at_the_end) {
     TempFolder folder;
-    TextTable table(100, std::vector<std::string>(100, "v"));
+    // The header row and 2500 rows.
+    TextTable table(2501, std::vector<std::string>(10, "v"));
     std::vector<std::pair<size_t, size_t>> calls;
     ASSERT_TRUE(XlsWriter().save_table(table, folder.file("p.xls"), [&](size_t done, size_t total) {
         calls.emplace_back(done, total);
+        return true;
     }));
-    std::vector<std::pair<size_t, size_t>> expected = {
-        {4096, 10000}, {8192, 10000}, {10000, 10000}};
+    std::vector<std::pair<size_t, size_t>> expected = {{1024, 2500}, {2048, 2500}, {2500, 2500}};
     EXPECT_EQ(calls, expected);
 }
 

@@ -37,6 +37,18 @@ bool ScriptedPrompts::ask_yes_no(QWidget*, const QString& text, const QString& c
     return answer;
 }
 
+int ScriptedPrompts::ask_choice(QWidget*, const QString& text, const QString& caption,
+                                const QStringList& answers) {
+    choices.push_back({caption, text, answers});
+    if (choice_answers.empty()) {
+        ADD_FAILURE() << "unexpected question: " << text.toStdString();
+        return static_cast<int>(answers.size()) - 1;
+    }
+    const int answer = choice_answers.front();
+    choice_answers.pop_front();
+    return answer;
+}
+
 QString ScriptedPrompts::ask_save_file(QWidget*, const QString& title, const QString& directory,
                                        const QString& filters, const QString&) {
     save_dialogs.push_back({title, filters, directory});

@@ -2,6 +2,7 @@
 
 #include <QMessageBox>
 #include <QString>
+#include <QStringList>
 #include <deque>
 #include <vector>
 
@@ -25,6 +26,11 @@ public:
         QString title;
         QString document_name;
     };
+    struct Choice {
+        QString caption;
+        QString text;
+        QStringList answers;
+    };
     struct SaveDialog {
         QString title;
         QString filters;
@@ -40,6 +46,10 @@ public:
     std::vector<SaveDialog> save_dialogs;
     std::vector<PrinterDialog> printer_dialogs;
     std::deque<bool> answers;
+    std::vector<Choice> choices;
+    // The index of the answer given to each question with buttons of its own,
+    // in turn.
+    std::deque<int> choice_answers;
     // An empty path answers as a cancelled dialog.
     std::deque<QString> save_paths;
     // The filter each answered save dialog reports as chosen, in turn; the
@@ -63,6 +73,8 @@ public:
     bool ask_yes_no(QWidget* owner, const QString& text, const QString& caption) override;
     QString ask_save_file(QWidget* owner, const QString& title, const QString& directory,
                           const QString& filters, const QString& selected_filter) override;
+    int ask_choice(QWidget* owner, const QString& text, const QString& caption,
+                   const QStringList& answers) override;
     std::unique_ptr<QPrinter> default_printer() override;
     std::unique_ptr<QPrinter> choose_printer(QWidget* owner, const QString& title,
                                              const QString& document_name) override;
