@@ -157,8 +157,6 @@ TEST(ReportViewWidth, the_order_number_takes_the_room_past_the_form) {
     }};
     ReportView view(columns);
     view.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    const int wanted = view.fontMetrics().horizontalAdvance(QString(24, QLatin1Char('0'))) + 12;
-    ASSERT_GT(wanted, 140 + 20);
     auto widen_past_form = [&view](int extra) {
         view.resize(200 + extra + view.frameWidth() * 2, 200);
         QApplication::processEvents();
@@ -166,6 +164,9 @@ TEST(ReportViewWidth, the_order_number_takes_the_room_past_the_form) {
     };
     view.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    // The font is the one the view shows with, once its style has polished it.
+    const int wanted = view.fontMetrics().horizontalAdvance(QString(24, QLatin1Char('0'))) + 12;
+    ASSERT_GT(wanted, 140 + 20);
 
     struct Case {
         int extra;
