@@ -40,6 +40,9 @@ constexpr char kCancel[] = "取消";
 constexpr char kCancelled[] = "已取消导出，没有写入文件。";
 constexpr char kNotWritten[] = "文件无法写入：%1";
 constexpr char kOldFileKept[] = "原有的文件保持不变。";
+// The workbook taken instead of an .xls goes under a name the save dialog
+// did not ask about.
+constexpr char kReplaceWorkbook[] = "%1 已经存在，要替换它吗？";
 }  // namespace ExportWords
 
 QString words(const char* text) {
@@ -222,6 +225,12 @@ ExportOutcome export_cells(QWidget* owner, const TableCells& table,
             if (answer == 0) {
                 format = Format::xlsx;
                 path = xlsx_instead_of_xls(path);
+                const QString workbook = QString::fromStdString(path);
+                if (QFileInfo::exists(workbook) &&
+                    !prompts().ask_yes_no(owner, words(ExportWords::kReplaceWorkbook).arg(workbook),
+                                          words(ExportWords::kCaption))) {
+                    return ExportOutcome::Cancelled;
+                }
             } else if (answer != 1) {
                 return ExportOutcome::Cancelled;
             }

@@ -263,6 +263,30 @@ TEST_F(ListExportTest, characters_an_xls_cannot_hold_are_named_once_with_xlsx_of
     }
 }
 
+// The workbook taken instead of the .xls has a name the save dialog did not
+// ask about: an existing one is replaced only when the clerk says so.
+TEST_F(ListExportTest, a_workbook_taken_instead_asks_before_it_replaces_one) {
+    for (const bool replace : {false, true}) {
+        SCOPED_TRACE(replace ? "replaced" : "kept");
+        TempFolder folder;
+        std::ofstream(folder.file("a.xlsx"), std::ios::binary) << "old bytes";
+        prompts_.questions.clear();
+        list_.clear_rows();
+        list_.append_rows({{"P1", "1.50", "好评👍"}});
+        prompts_.save_paths.push_back(QString::fromStdString(folder.file("a.xls")));
+        prompts_.save_filters.push_back(QString::fromUtf8(kXlsFilter));
+        prompts_.choice_answers.push_back(0);
+        prompts_.answers.push_back(replace);
+        EXPECT_EQ(export_list(&owner_, list_),
+                  replace ? ExportOutcome::Written : ExportOutcome::Cancelled);
+        ASSERT_EQ(prompts_.questions.size(), 1u);
+        EXPECT_EQ(prompts_.questions[0].text,
+                  QString::fromStdString(folder.file("a.xlsx")) + " 已经存在，要替换它吗？");
+        EXPECT_EQ(read_whole_file(folder.file("a.xlsx")) == "old bytes", !replace);
+        EXPECT_EQ(folder.names(), std::vector<std::string>{"a.xlsx"});
+    }
+}
+
 TEST_F(ListExportTest, the_dialog_opens_in_the_last_folder_with_the_lists_own_name) {
     fill(3);
     const QString program_folder = QDir::currentPath();
