@@ -39,8 +39,8 @@ public:
     // whether they held the value; false when either failed.
     template <typename Read>
     bool one_row(const Statement& statement, Read read) {
-        DbOutcome outcome = stopped_.value_or(DbOutcome::done);
-        if (!stopped_) {
+        DbOutcome outcome = stopped_;
+        if (outcome == DbOutcome::done) {
             const DbRead answer = db_read(db_, statement);
             outcome = answer.outcome;
             if (answer.done() && !read(answer.rows.get())) {
@@ -57,7 +57,8 @@ public:
 
 private:
     DbConnection* db_;
-    std::optional<DbOutcome> stopped_;
+    // What ended the work; done while it goes on.
+    DbOutcome stopped_ = DbOutcome::done;
     DbOutcome outcome_ = DbOutcome::done;
 };
 
