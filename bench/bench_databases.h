@@ -7,9 +7,10 @@
 
 // One of the service's databases at the deployment settings (scripts/bench
 // starts the services), or a line on stderr saying where it was looked for.
-inline DbConnectionOwner open_bench_db(DbConnectionOwner (*open)(const DeploySettings&),
+inline DbConnectionOwner open_bench_db(DbConnectionOwner (*open)(const DeploySettings&,
+                                                                 DbTlsRefusal*),
                                        const DeploySettings& settings, const char* name) {
-    DbConnectionOwner db = open(settings);
+    DbConnectionOwner db = open(settings, nullptr);
     if (!db) {
         std::fprintf(stderr, "%s not reachable at %s:%d\n", name, settings.db_host.c_str(),
                      settings.db_port);

@@ -4,8 +4,9 @@
 // click on "查询" to the painted list. Prints the median time of the runs,
 // the longest the window thread went without its 5 ms timer (the wait
 // dialog must keep painting), and the memory of the whole program: resident
-// before the query with the list empty, after the list shows its rows, and
-// the peak.
+// before the query with the list empty, after the list shows its rows, the
+// peak until then, and the peak over all runs (each later run reads its rows
+// while the list still shows the last run's).
 //
 //   bill_page_bench [shopid] [runs]
 
@@ -24,10 +25,10 @@
 
 #include "bench_databases.h"
 #include "bills/bills_page.h"
-#include "lists/report_view.h"
 #include "core/deploy_settings.h"
 #include "core/session.h"
 #include "db/db_accounts.h"
+#include "lists/report_view.h"
 
 namespace {
 
@@ -87,6 +88,7 @@ int main(int argc, char** argv) {
 
     std::vector<double> times;
     double shown_mb = 0;
+    double first_peak_mb = 0;
     int rows = 0;
     for (int run = 0; run < runs; ++run) {
         QElapsedTimer timer;
@@ -108,6 +110,7 @@ int main(int argc, char** argv) {
         rows = list->rows()->row_count();
         if (run == 0) {
             shown_mb = status_mb("VmRSS");
+            first_peak_mb = status_mb("VmHWM");
         }
     }
     std::sort(times.begin(), times.end());
@@ -117,14 +120,17 @@ int main(int argc, char** argv) {
         rows, times[times.size() / 2], runs);
     std::printf("window thread longest hold while listing: %lld ms\n",
                 static_cast<long long>(longest_gap));
+    // The peak on the way from the empty list to the rows shown; a query
+    // over a list that already shows as many rows holds both lists for a
+    // while (the shown one stays should the new one fail or be cancelled).
     std::printf(
         "resident: %.1f MB with the list empty, %.1f MB showing %d rows (+%.1f MB), "
-        "peak %.1f MB\n",
-        empty_mb, shown_mb, rows, shown_mb - empty_mb, status_mb("VmHWM"));
+        "peak %.1f MB up to the first list shown, %.1f MB over all %d runs\n",
+        empty_mb, shown_mb, rows, shown_mb - empty_mb, first_peak_mb, status_mb("VmHWM"), runs);
     std::printf(
         "figure page_rows=%d\nfigure page_listing_s=%.3f\nfigure longest_hold_ms=%lld\n"
-        "figure added_mb=%.1f\nfigure peak_mb=%.1f\n",
+        "figure added_mb=%.1f\nfigure peak_mb=%.1f\nfigure requery_peak_mb=%.1f\n",
         rows, times[times.size() / 2], static_cast<long long>(longest_gap), shown_mb - empty_mb,
-        status_mb("VmHWM"));
+        first_peak_mb, status_mb("VmHWM"));
     return 0;
 }

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_client.h"
 #include "bench_databases.h"
 #include "bench_timing.h"
 #include "bills/bill_query.h"
@@ -32,14 +33,6 @@
 namespace {
 
 using Clock = BenchClock;
-
-std::string shell_quote(const std::string& text) {
-    std::string quoted = "'";
-    for (char c : text) {
-        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    }
-    return quoted + "'";
-}
 
 }  // namespace
 
@@ -90,55 +83,27 @@ int main(int argc, char** argv) {
     BillQuery listing_only = query;
     listing_only.channel = Channel::all_types;
 
-    // The client gets the statements as the GBK bytes the connection speaks,
-    // from files: given as UTF-8 text on a GBK connection their Chinese
-    // literals would match no row.
-    const std::string client =
-        "mariadb --no-defaults --default-character-set=gbk --batch -h " +
-        shell_quote(settings.db_host) + " -P " + std::to_string(settings.db_port) + " -u " +
-        kPaymentsDbUser + " -p" + shell_quote(settings.payments_db_password) + " " +
-        kPaymentsDbName;
+    const BenchClient client(settings, kPaymentsDbUser, settings.payments_db_password,
+                             kPaymentsDbName);
     const std::string select_file = "/tmp/xinghe-bench-select.sql";
     const std::string update_file = "/tmp/xinghe-bench-update.sql";
-    auto write_statement = [&](const std::string& file, const Statement& statement) {
-        std::ofstream(file, std::ios::binary) << to_gbk(statement.text()) << ";\n";
-    };
-    write_statement(select_file, paid_payments_statement(query.start_seconds, query.end_seconds,
-                                                         options.shopid, Channel::alipay, {}));
-    write_statement(update_file,
-                    listed_fee_update_statement(Channel::alipay, fee_rate_text(0.006f),
-                                                query.start_seconds, query.end_seconds,
-                                                options.shopid));
-    // The number the client's output gives back (its rows, or the rows its
-    // update matched), to see that it does the same work.
-    auto client_count = [&](const std::string& file, const std::string& count_command) {
-        FILE* pipe = popen((client + " < " + file + count_command).c_str(), "r");
-        if (!pipe) {
-            return -1L;
-        }
-        long count = -1;
-        if (std::fscanf(pipe, "%ld", &count) != 1) {
-            count = -1;
-        }
-        pclose(pipe);
-        return count;
-    };
-    auto client_run = [&](const std::string& file) {
-        const auto client_start = Clock::now();
-        if (std::system((client + " < " + file + " > /dev/null").c_str()) != 0) {
-            return -1.0;
-        }
-        return seconds_since(client_start);
-    };
+    write_statement_file(select_file,
+                         {paid_payments_statement(query.start_seconds, query.end_seconds,
+                                                  options.shopid, Channel::alipay, {})});
+    write_statement_file(update_file, {listed_fee_update_statement(
+                                          Channel::alipay, fee_rate_text(0.006f),
+                                          query.start_seconds, query.end_seconds, options.shopid)});
 
     // Untimed, once each: the first fee pass writes the fees, and the server
-    // settles after the rows were written. Then five rounds of the four, one
-    // after the other, so that whatever else the machine does falls on all of
-    // them alike; each figure the median of its five.
+    // settles after the rows were written. Then rounds of the four, the
+    // listing and the client's fetch of the same rows side by side, in turn
+    // first, so that whatever else the machine does falls on both alike; the
+    // ratio of each round is taken, and the median of the rounds reported
+    // with their spread.
     BillQueryResult result = run_bill_query(session, query);
     const size_t listed = run_bill_query(session, listing_only).rows.size();
-    const long client_rows = client_count(select_file, " | tail -n +2 | wc -l");
-    const long update_rows = client_count(update_file, " -vvv | sed -n 's/^Rows matched: //p'");
+    const long client_rows = client.number(select_file, " | tail -n +2 | wc -l");
+    const long update_rows = client.number(update_file, " -vvv | sed -n 's/^Rows matched: //p'");
     if (client_rows != static_cast<long>(listed) || update_rows != static_cast<long>(listed) ||
         result.rows.size() != listed) {
         std::fprintf(stderr,
@@ -152,31 +117,40 @@ int main(int argc, char** argv) {
     std::vector<double> listing_times;
     std::vector<double> client_times;
     std::vector<double> update_times;
-    for (int run = 0; run < runs; ++run) {
+    auto time_listing = [&] {
         // The rows of each run freed outside its time.
-        result = BillQueryResult();
-        start = Clock::now();
-        result = run_bill_query(session, query);
-        query_times.push_back(seconds_since(start));
         result = BillQueryResult();
         start = Clock::now();
         result = run_bill_query(session, listing_only);
         listing_times.push_back(seconds_since(start));
         result = BillQueryResult();
-        client_times.push_back(client_run(select_file));
-        update_times.push_back(client_run(update_file));
+    };
+    for (int run = 0; run < runs; ++run) {
+        result = BillQueryResult();
+        start = Clock::now();
+        result = run_bill_query(session, query);
+        query_times.push_back(seconds_since(start));
+        if (run % 2 == 0) {
+            time_listing();
+            client_times.push_back(client.run(select_file));
+        } else {
+            client_times.push_back(client.run(select_file));
+            time_listing();
+        }
+        update_times.push_back(client.run(update_file));
     }
     std::remove(select_file.c_str());
     std::remove(update_file.c_str());
-    const double query_s = median(query_times);
-    const double listing_s = median(listing_times);
-    const double client_s = median(client_times);
-    const double update_s = median(update_times);
     if (*std::min_element(client_times.begin(), client_times.end()) < 0 ||
         *std::min_element(update_times.begin(), update_times.end()) < 0) {
         std::fprintf(stderr, "the mariadb client failed\n");
         return 1;
     }
+    const double query_s = median(query_times);
+    const double listing_s = median(listing_times);
+    const double client_s = median(client_times);
+    const double update_s = median(update_times);
+    const RatioSpread listing_ratio = ratio_spread(listing_times, client_times);
     result = run_bill_query(session, query);
     std::printf(
         "bill query, Alipay, all staff (listing, fee pass, fill, total): %zu rows, "
@@ -187,11 +161,15 @@ int main(int argc, char** argv) {
         listed, listing_s);
     std::printf("mariadb client fetching the same rows: median %.3f s\n", client_s);
     std::printf("mariadb client sending the same fee update: median %.3f s\n", update_s);
-    std::printf("ratio listing / client: %.2f\n", listing_s / client_s);
+    std::printf("ratio listing / client: median %.2f of %d rounds (min %.2f, max %.2f)\n",
+                listing_ratio.median, runs, listing_ratio.min, listing_ratio.max);
     std::printf("ratio query with fee pass / (listing + client's update): %.2f\n",
                 query_s / (listing_s + update_s));
-    std::printf("figure listing_ratio=%.3f\nfigure fee_ratio=%.3f\n", listing_s / client_s,
-                query_s / (listing_s + update_s));
+    std::printf(
+        "figure listing_ratio=%.3f\nfigure listing_ratio_min=%.3f\n"
+        "figure listing_ratio_max=%.3f\nfigure fee_ratio=%.3f\n",
+        listing_ratio.median, listing_ratio.min, listing_ratio.max,
+        query_s / (listing_s + update_s));
 
     // The export of what was listed, header row first. A sheet numbers at
     // most 65536 rows: a longer list is refused and its first rows timed.

@@ -78,80 +78,126 @@ bool is_seconds_text(std::string_view text) {
 static_assert(static_cast<int>(PaymentColumn::amount) == static_cast<int>(RefundColumn::amount));
 constexpr int kAmountCell = PaymentColumn::amount;
 
-// Fills result.rows straight from the stored result, each cell converted
-// once into the rows' one buffer. False when the texts do not fit the store.
-// With a fee rate, the fee cells of the successful payments show the fee the
-// pass is about to store, and listed_fees keeps the fees as listed, to be put
-// back should the pass not be applied.
+// Fills result.rows from the listing's rows as they arrive, each cell
+// converted once into the rows' one buffer; the result itself is never
+// stored, so a long listing is held once. With a fee rate, the fee cells of
+// the successful payments show the fee the pass is about to store, and
+// listed_fees keeps the fees as listed, to be put back should the pass not
+// be applied.
 template <size_t N>
-bool fill_rows(RecordSet* records, const std::array<CellSource, N>& sources, int cell_count,
-               BillPage page, const std::string& shopname, BillQueryResult& result,
-               const std::string* new_fee_rate = nullptr, TextRows* listed_fees = nullptr) {
-    // Each cell's column in the result; a missing column reads nothing, so
-    // the cell keeps its empty first value in every row.
-    std::vector<int> column_of_cell(static_cast<size_t>(cell_count), -1);
-    for (const CellSource& source : sources) {
-        column_of_cell[static_cast<size_t>(source.cell)] = db_column_index(records, source.column);
-    }
-    const auto count = static_cast<size_t>(db_row_count(records));
-    result.rows = TextRows(cell_count);
-    result.rows.reserve(count, 0);
-    // A column's GBK values and their UTF-8 texts: a listing repeats the
-    // same channels, shops and cashier names.
-    std::vector<ConvertedTexts> converted;
-    converted.reserve(static_cast<size_t>(cell_count));
-    for (int c = 0; c < cell_count; ++c) {
-        converted.emplace_back(from_gbk);
-    }
-    // Read once: the locale's clock costs more to look up than a row to fill.
-    DisplayTimeWriter times(clock_style());
-    std::string& out = result.rows.open_cell_text();
-    BillTotal total;
-    std::string amount;
-    size_t row = 0;
-    const bool filled = db_for_each_row(records, [&](const DbRowFields& fields) {
+class RowsFill {
+public:
+    RowsFill(const std::array<CellSource, N>& sources, int cell_count, BillPage page,
+             const std::string& shopname, BillQueryResult& result,
+             const std::string* new_fee_rate = nullptr, TextRows* listed_fees = nullptr)
+        : sources_(sources),
+          cell_count_(cell_count),
+          page_(page),
+          shopname_(shopname),
+          result_(result),
+          new_fee_rate_(new_fee_rate),
+          listed_fees_(listed_fees),
+          column_of_cell_(static_cast<size_t>(cell_count), -1),
+          times_(clock_style()) {
+        // A column's GBK values and their UTF-8 texts: a listing repeats the
+        // same channels, shops and cashier names.
+        converted_.reserve(static_cast<size_t>(cell_count));
         for (int c = 0; c < cell_count; ++c) {
+            converted_.emplace_back(from_gbk);
+        }
+    }
+
+    // The listing's columns; called again when the listing is read anew
+    // after a lost connection, which starts the rows afresh.
+    bool start(const std::vector<std::string>& columns) {
+        // Each cell's column in the result; a missing column reads nothing,
+        // so the cell keeps its empty first value in every row.
+        for (const CellSource& source : sources_) {
+            int column = -1;
+            for (size_t i = 0; i < columns.size() && column < 0; ++i) {
+                if (columns[i] == source.column) {
+                    column = static_cast<int>(i);
+                }
+            }
+            column_of_cell_[static_cast<size_t>(source.cell)] = column;
+        }
+        result_.rows = TextRows(cell_count_);
+        if (listed_fees_) {
+            *listed_fees_ = TextRows(1);
+        }
+        total_ = BillTotal();
+        row_ = 0;
+        return true;
+    }
+
+    // False when the texts do not fit the store (the row is not added).
+    bool add(const DbRowFields& fields) {
+        std::string& out = result_.rows.open_cell_text();
+        for (int c = 0; c < cell_count_; ++c) {
             std::string_view text;
             std::string_view bytes;
             bool is_null = false;
-            const int column = column_of_cell[static_cast<size_t>(c)];
+            const int column = column_of_cell_[static_cast<size_t>(c)];
             if (column >= 0 && fields.field(column, bytes, is_null)) {
-                text = is_ascii(bytes) ? bytes : converted[static_cast<size_t>(c)].of(bytes);
+                text = is_ascii(bytes) ? bytes : converted_[static_cast<size_t>(c)].of(bytes);
             }
             if (c == kAmountCell) {
-                amount.assign(text);
+                amount_.assign(text);
             }
-            if (page == BillPage::refunds) {
-                out += c == RefundColumn::shop_name ? std::string_view(shopname) : text;
+            if (page_ == BillPage::refunds) {
+                out += c == RefundColumn::shop_name ? std::string_view(shopname_) : text;
             } else if (c == PaymentColumn::paid_at) {
-                times.append(text, out);
-            } else if (c == PaymentColumn::fee && page == BillPage::paid) {
+                times_.append(text, out);
+            } else if (c == PaymentColumn::fee && page_ == BillPage::paid) {
                 const std::string listed = number_text(text_to_number(text));
                 std::optional<int64_t> fee;
-                if (new_fee_rate) {
-                    listed_fees->add_cell(listed);
-                    fee = stored_fee_cents(amount, *new_fee_rate);
+                if (new_fee_rate_) {
+                    listed_fees_->add_cell(listed);
+                    fee = stored_fee_cents(amount_, *new_fee_rate_);
                 }
                 out += fee ? fee_cell_text(*fee) : listed;
             } else {
                 out += text;
             }
-            if (!result.rows.end_cell()) {
-                result.rows.drop_open_row();
+            if (!result_.rows.end_cell()) {
+                result_.rows.drop_open_row();
                 return false;
             }
         }
-        if (row == 0) {
-            // Rows of one listing are about as long as its first: room for
-            // all of them at once, so that the buffer is not copied as it grows.
-            result.rows.reserve(count, out.size() * count * 5 / 4);
-        }
-        total.add(result.rows.cell(row, kAmountCell));
-        ++row;
+        total_.add(result_.rows.cell(row_, kAmountCell));
+        ++row_;
         return true;
-    });
-    result.total = total.text();
-    return filled;
+    }
+
+    std::string total() const { return total_.text(); }
+
+private:
+    const std::array<CellSource, N>& sources_;
+    int cell_count_;
+    BillPage page_;
+    const std::string& shopname_;
+    BillQueryResult& result_;
+    const std::string* new_fee_rate_;
+    TextRows* listed_fees_;
+    std::vector<int> column_of_cell_;
+    std::vector<ConvertedTexts> converted_;
+    // Read once: the locale's clock costs more to look up than a row to fill.
+    DisplayTimeWriter times_;
+    BillTotal total_;
+    std::string amount_;
+    size_t row_ = 0;
+};
+
+// Reads the listing into result.rows through fill. Texts that do not fit
+// the store stop the read, which then is not done.
+template <size_t N>
+DbOutcome read_rows(DbConnection* db, const Statement& statement, RowsFill<N>&& fill,
+                    BillQueryResult& result) {
+    const DbOutcome outcome = db_read_rows(
+        db, statement, [&](const std::vector<std::string>& columns) { return fill.start(columns); },
+        [&](const DbRowFields& fields) { return fill.add(fields); });
+    result.total = fill.total();
+    return outcome;
 }
 
 // The rows with the fee cells of listed_fees: a pass that was not applied
@@ -161,7 +207,8 @@ TextRows with_listed_fees(const TextRows& rows, const TextRows& listed_fees) {
     restored.reserve(rows.size(), rows.text_bytes());
     for (size_t row = 0; row < rows.size(); ++row) {
         for (int c = 0; c < rows.column_count(); ++c) {
-            restored.add_cell(c == PaymentColumn::fee ? listed_fees.cell(row, 0) : rows.cell(row, c));
+            restored.add_cell(c == PaymentColumn::fee ? listed_fees.cell(row, 0)
+                                                      : rows.cell(row, c));
         }
     }
     return restored;
@@ -233,7 +280,6 @@ void write_listed_fees(DbConnection* db, const BillQuery& query, const Session& 
 }
 
 }  // namespace
-
 
 std::optional<Channel> channel_of_radios(const std::array<bool, 6>& radio_on) {
     for (size_t i = 0; i < radio_on.size(); ++i) {
@@ -354,34 +400,12 @@ Statement listing_statement(const Session& session, const BillQuery& query) {
             return paid_payments_statement(query.start_seconds, query.end_seconds, session.shopid,
                                            *query.channel, query.staff_name);
         case BillPage::failed:
-            return failed_payments_statement(query.start_seconds, query.end_seconds,
-                                             session.shopid, *query.channel);
+            return failed_payments_statement(query.start_seconds, query.end_seconds, session.shopid,
+                                             *query.channel);
         case BillPage::refunds:
             break;
     }
     return refunds_statement(query.start_text, query.end_text, session.shopid);
-}
-
-// The listing, stored in full before any fee is written; none, with the
-// result saying why, when it could not be read.
-RecordSetOwner read_listing(DbConnection* db, const Statement& statement,
-                            BillQueryResult& result) {
-    DbRead listing = db_read(db, statement);
-    switch (listing.outcome) {
-        case DbOutcome::done:
-            return std::move(listing.rows);
-        case DbOutcome::cancelled:
-            result.cancelled = true;
-            break;
-        case DbOutcome::unreachable:
-            result.server_unreachable = true;
-            result.listing_failed = true;
-            break;
-        default:
-            result.listing_failed = true;
-            break;
-    }
-    return nullptr;
 }
 
 // The rate of the fee pass that follows a listing of successful Alipay or
@@ -395,24 +419,29 @@ std::optional<std::string> fee_pass_rate(const Session& session, const BillQuery
     return rate ? std::optional<std::string>(fee_rate_statement_text(*rate)) : std::nullopt;
 }
 
-// The page's rows from the stored listing; with a fee rate the fee cells
-// show the fees about to be stored, and listed_fees the fees as listed.
-bool fill_page_rows(RecordSet* records, const Session& session, const BillQuery& query,
-                    const std::optional<std::string>& rate_text, TextRows& listed_fees,
-                    BillQueryResult& result) {
+// The page's rows, read as they arrive; with a fee rate the fee cells show
+// the fees about to be stored, and listed_fees the fees as listed.
+DbOutcome read_page_rows(DbConnection* db, const Statement& statement, const Session& session,
+                         const BillQuery& query, const std::optional<std::string>& rate_text,
+                         TextRows& listed_fees, BillQueryResult& result) {
     switch (query.page) {
         case BillPage::paid:
-            return fill_rows(records, kPaidCells, PaymentColumn::count, query.page,
-                             session.shopname, result, rate_text ? &*rate_text : nullptr,
-                             &listed_fees);
+            return read_rows(
+                db, statement,
+                RowsFill(kPaidCells, PaymentColumn::count, query.page, session.shopname, result,
+                         rate_text ? &*rate_text : nullptr, &listed_fees),
+                result);
         case BillPage::failed:
-            return fill_rows(records, kFailedCells, PaymentColumn::count, query.page,
-                             session.shopname, result);
+            return read_rows(
+                db, statement,
+                RowsFill(kFailedCells, PaymentColumn::count, query.page, session.shopname, result),
+                result);
         case BillPage::refunds:
             break;
     }
-    return fill_rows(records, kRefundCells, RefundColumn::count, query.page, session.shopname,
-                     result);
+    return read_rows(
+        db, statement,
+        RowsFill(kRefundCells, RefundColumn::count, query.page, session.shopname, result), result);
 }
 
 }  // namespace
@@ -423,24 +452,22 @@ BillQueryResult run_bill_query(const Session& session, const BillQuery& query) {
         return result;
     }
     DbConnection* db = session.payments_db.get();
-    RecordSetOwner records = read_listing(db, listing_statement(session, query), result);
-    if (!records) {
-        return result;
-    }
     const std::optional<std::string> rate_text = fee_pass_rate(session, query);
     TextRows listed_fees(1);
-    const bool filled = fill_page_rows(records.get(), session, query, rate_text, listed_fees, result);
-    // The rows hold their own texts now: the stored result goes before the
-    // fee pass, so a long listing is not held twice for longer than needed.
-    // What the estimate of the rows' length left over stays reserved: never
-    // written, it takes no memory, where giving it back would copy the texts.
-    records.reset();
-    if (!filled) {
-        // More text than a list holds: shown as a listing that failed, never
-        // as a cut list.
+    const DbOutcome listing = read_page_rows(db, listing_statement(session, query), session, query,
+                                             rate_text, listed_fees, result);
+    if (listing != DbOutcome::done) {
+        // Rows that arrived before the listing broke off are never shown as
+        // the listing, and neither is their total; nor is a listing with more
+        // text than a list holds shown cut.
         result.rows = TextRows();
         result.total.clear();
-        result.listing_failed = true;
+        if (listing == DbOutcome::cancelled) {
+            result.cancelled = true;
+        } else {
+            result.listing_failed = true;
+            result.server_unreachable = listing == DbOutcome::unreachable;
+        }
         return result;
     }
     if (query.page != BillPage::paid || !channel_has_fee(*query.channel) || result.rows.empty()) {

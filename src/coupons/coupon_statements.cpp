@@ -22,6 +22,17 @@ void add_kind_range(Statement& s, CouponKind kind, std::string_view start, std::
       << " AND " << bare_value(end);
 }
 
+// "select item_name,count(*) as count" + more columns + " from ... GROUP BY item_name".
+Statement item_grouped_statement(std::string_view columns, CouponKind kind, std::string_view start,
+                                 std::string_view end, std::string_view shopid) {
+    Statement s;
+    s << "select item_name,count(*) as count" << columns << " from " << code::table
+      << " WHERE code_class ='" << coupon_class(kind) << "' AND time between " << bare_value(start)
+      << " AND " << bare_value(end) << " AND Shopid = '" << quoted_text(shopid)
+      << "' GROUP BY item_name";
+    return s;
+}
+
 }  // namespace
 
 std::string_view coupon_class(CouponKind kind) {
@@ -81,16 +92,10 @@ Statement coupon_amount_statement(CouponKind kind, std::string_view shopid, std:
 
 Statement item_counts_statement(CouponKind kind, std::string_view start, std::string_view end,
                                 std::string_view shopid) {
-    Statement s;
-    s << "select item_name,count(*) as count from " << code::table << " WHERE code_class ='"
-      << coupon_class(kind) << "' AND time between " << bare_value(start) << " AND "
-      << bare_value(end) << " AND Shopid = '" << quoted_text(shopid) << "' GROUP BY item_name";
-    return s;
+    return item_grouped_statement("", kind, start, end, shopid);
 }
 
-Statement item_amount_statement(CouponKind kind, std::string_view shopid, std::string_view start,
-                                std::string_view end, std::string_view item_name) {
-    Statement s = coupon_amount_statement(kind, shopid, start, end);
-    s << " AND item_name = '" << quoted_text(item_name) << "'";
-    return s;
+Statement item_figures_statement(CouponKind kind, std::string_view start, std::string_view end,
+                                 std::string_view shopid) {
+    return item_grouped_statement(",SUM(money)", kind, start, end, shopid);
 }

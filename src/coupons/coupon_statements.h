@@ -37,10 +37,11 @@ Statement coupon_count_statement(CouponKind kind, std::string_view shopid, std::
                                  std::string_view end);
 Statement coupon_amount_statement(CouponKind kind, std::string_view shopid, std::string_view start,
                                   std::string_view end);
-// The drill-down: the kind's coupon names with their counts, and the amount
-// of one name.
+// The drill-down: the kind's coupon names with their counts, and the same
+// with each name's amount (index 2) summed in the same pass. Both group by
+// item_name, so a name's amount covers exactly the coupons its count does,
+// whatever case or trailing spaces their names were written with.
 Statement item_counts_statement(CouponKind kind, std::string_view start, std::string_view end,
                                 std::string_view shopid);
-Statement item_amount_statement(CouponKind kind, std::string_view shopid, std::string_view start,
-                                std::string_view end, std::string_view item_name);
-
+Statement item_figures_statement(CouponKind kind, std::string_view start, std::string_view end,
+                                 std::string_view shopid);

@@ -2,13 +2,14 @@
 
 #include <algorithm>
 
+#include "core/figure_text.h"
 #include "core/number_text.h"
 #include "core/session.h"
+#include "core/text_encoding.h"
 #include "coupons/coupon_columns.h"
-#include "core/figure_text.h"
-#include "db/outcome_rank.h"
 #include "db/db_access.h"
 #include "db/db_cancel_group.h"
+#include "db/outcome_rank.h"
 
 namespace {
 
@@ -38,8 +39,8 @@ public:
     // whether they held the value; false when either failed.
     template <typename Read>
     bool one_row(const Statement& statement, Read read) {
-        DbOutcome outcome = stopped_.value_or(DbOutcome::done);
-        if (!stopped_) {
+        DbOutcome outcome = stopped_;
+        if (outcome == DbOutcome::done) {
             const DbRead answer = db_read(db_, statement);
             outcome = answer.outcome;
             if (answer.done() && !read(answer.rows.get())) {
@@ -56,7 +57,8 @@ public:
 
 private:
     DbConnection* db_;
-    std::optional<DbOutcome> stopped_;
+    // What ended the work; done while it goes on.
+    DbOutcome stopped_ = DbOutcome::done;
     DbOutcome outcome_ = DbOutcome::done;
 };
 
@@ -163,6 +165,17 @@ std::string_view drill_down_title(CouponKind kind) {
     return {};
 }
 
+namespace {
+
+// A name made of spaces only, or no name at all: what a name read as NULL
+// compares equal to once it is pasted back as '' (the column pads with
+// spaces when it compares).
+bool blank_name(std::string_view gbk, bool is_null) {
+    return !is_null && gbk.find_first_not_of(' ') == std::string_view::npos;
+}
+
+}  // namespace
+
 ItemBreakdown read_item_breakdown(const Session& session, CouponKind kind, std::string_view start,
                                   std::string_view end, DbCancelGroup* cancel) {
     ItemBreakdown result;
@@ -172,14 +185,28 @@ ItemBreakdown read_item_breakdown(const Session& session, CouponKind kind, std::
     if (result.outcome != DbOutcome::done) {
         return result;
     }
-    const DbRead names = db_read(db, item_counts_statement(kind, start, end, session.shopid));
+    // 积分兑换 carries no amount: its names and counts alone.
+    const bool with_amounts = kind != CouponKind::points;
+    const DbRead names =
+        db_read(db, with_amounts ? item_figures_statement(kind, start, end, session.shopid)
+                                 : item_counts_statement(kind, start, end, session.shopid));
     result.outcome = names.outcome;
     if (!names.done()) {
         return result;
     }
     RecordSet* records = names.rows.get();
-    StatementRun amounts(db);
     const int64_t count = db_row_count(records);
+    // A coupon without a name is listed under an empty name, and its amount
+    // is that of the coupons whose name is blank (none: an empty amount), as
+    // when each name's amount was asked for by the name shown.
+    std::optional<int64_t> blank_row;
+    for (int64_t i = 0; with_amounts && i < count && !blank_row; ++i) {
+        std::string_view gbk;
+        bool is_null = false;
+        if (db_field_bytes(records, i, 0, gbk, is_null) && blank_name(gbk, is_null)) {
+            blank_row = i;
+        }
+    }
     result.rows.reserve(static_cast<size_t>(count));
     std::string name;
     std::string number;
@@ -187,16 +214,18 @@ ItemBreakdown read_item_breakdown(const Session& session, CouponKind kind, std::
         db_read_field(records, 0, name);
         db_read_field(records, 1, number);
         std::string amount;
-        // 积分兑换 has no amount; its cell stays empty.
-        if (kind != CouponKind::points &&
-            !amounts.one_row(item_amount_statement(kind, session.shopid, start, end, name),
-                             [&](RecordSet* sum) { return db_read_field(sum, 0, amount); })) {
-            amount.clear();
-            ++result.amounts_failed;
+        if (with_amounts) {
+            std::string_view gbk;
+            bool is_null = false;
+            db_field_bytes(records, i, 0, gbk, is_null);
+            const std::optional<int64_t> amount_row = is_null ? blank_row : i;
+            // A NULL sum (no coupon with an amount) reads as empty text.
+            if (amount_row && db_field_bytes(records, *amount_row, 2, gbk, is_null)) {
+                amount = from_gbk(gbk);
+            }
         }
         result.rows.push_back({name, number, amount});
         db_next_row(records);
     }
-    result.amounts_outcome = amounts.outcome();
     return result;
 }

@@ -42,13 +42,9 @@ std::optional<CouponKind> drill_down_kind(int column);
 std::string_view drill_down_title(CouponKind kind);
 
 struct ItemBreakdown {
-    // What became of the names' statement: anything but done, and there is
-    // no breakdown to show.
+    // What became of the statement: anything but done, and there is no
+    // breakdown to show.
     DbOutcome outcome = DbOutcome::unreachable;
-    // The names whose amount could not be read (their amount cell is empty),
-    // and what became of those statements.
-    int amounts_failed = 0;
-    DbOutcome amounts_outcome = DbOutcome::done;
     // CouponItemColumn::count cells a coupon name: name, count, amount
     // (empty for '积分兑换', which carries no amount).
     std::vector<std::vector<std::string>> rows;

@@ -16,21 +16,21 @@
 #include "chrome/prompts.h"
 #include "chrome/qt_text.h"
 #include "chrome/window_growth.h"
-#include "lists/report_view.h"
 #include "core/deploy_settings.h"
 #include "core/detached_thread.h"
+#include "core/figure_text.h"
 #include "core/program.h"
 #include "core/session.h"
 #include "core/task_pool.h"
 #include "coupons/coupon_columns.h"
-#include "core/figure_text.h"
 #include "coupons/coupon_stats.h"
 #include "coupons/coupon_stats_window.h"
-#include "mall/mall_figures.h"
-#include "db/outcome_rank.h"
 #include "db/db_cancel_group.h"
+#include "db/outcome_rank.h"
 #include "export/export_name.h"
 #include "export/list_export_view.h"
+#include "lists/report_view.h"
+#include "mall/mall_figures.h"
 #include "mall/mall_id_lookup.h"
 #include "timeentry/time_box_view.h"
 #include "timeentry/time_range.h"
@@ -52,7 +52,7 @@ const char* const kTotalLabels[] = {"微信商城标签", "微信商城标签1",
                                     "口碑核销标签", "美团点评标签1", "美团点评标签"};
 
 // The parts of the page that can fail to be read.
-enum class StatsPart { figures, breakdown, item_amounts };
+enum class StatsPart { figures, breakdown };
 
 // The page's words for a part it could not read, %1 naming what was not
 // shown; by StatsPart. A refusal and a server that cannot be reached are told
@@ -66,8 +66,6 @@ constexpr FailureWords kFailureWords[] = {
      "无法连接服务器，以下数字没有显示：%1。请检查网络连接后再查询。"},
     {"未能从服务器读取%1，请检查网络连接后再查询。",
      "无法连接服务器，未能读取%1。请检查网络连接后再查询。"},
-    {"有%1个券码的金额未能从服务器读取，金额一栏空着。请检查网络连接后再查询。",
-     "无法连接服务器，有%1个券码的金额没有读取，金额一栏空着。请检查网络连接后再查询。"},
 };
 
 std::optional<QString> failure_message(StatsPart part, DbOutcome outcome, const QString& what) {
@@ -431,13 +429,6 @@ void CouponStatsPage::drill_down_at(QPoint viewport_pos) {
                                             export_name_date(end_box_->text().toStdString())})));
     stats_window_->show();
     stats_window_->raise();
-    if (breakdown.amounts_failed > 0) {
-        if (const std::optional<QString> message =
-                failure_message(StatsPart::item_amounts, breakdown.amounts_outcome,
-                                QString::number(breakdown.amounts_failed))) {
-            show_message(stats_window_, *message);
-        }
-    }
 }
 
 bool CouponStatsPage::eventFilter(QObject* watched, QEvent* event) {

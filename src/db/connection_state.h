@@ -101,9 +101,11 @@ inline constexpr unsigned int kNodeNotInCluster = 1047;  // ER_UNKNOWN_COM_ERROR
 // Running statements (statement_run.cpp); the caller holds in_use.
 
 // Sends a built statement, or a text as it is, and deals with a lost
-// connection as its kind allows.
+// connection as its kind allows. A statement already sent once before this
+// call (first_attempt 1) is not sent a third time; attempts (when given) is
+// left at how many times it was sent.
 DbOutcome run(DbConnection& connection, const Statement* built, std::string_view text,
-              DbStatementKind kind);
+              DbStatementKind kind, int first_attempt = 0, int* attempts = nullptr);
 DbOutcome begin_transaction(DbConnection& connection);
 // Lost on its way, a commit may or may not have been applied.
 DbOutcome commit(DbConnection& connection);
@@ -114,5 +116,12 @@ void notify_observer(std::string_view statement);
 
 // Reading results (record_set.cpp); the caller holds in_use.
 RecordSet* store_result(DbConnection& connection);
+
+// Hands the fields of a row that arrived over to a reader (streamed_read.cpp).
+struct RowHandOver {
+    static DbRowFields fields(char** row, const unsigned long* lengths, int columns) {
+        return DbRowFields(row, lengths, columns);
+    }
+};
 
 }  // namespace db_detail

@@ -143,7 +143,12 @@ int db_column_index(const RecordSet* records, std::string_view column);
 bool db_field_bytes(const RecordSet* records, int64_t row, int column, std::string_view& gbk,
                     bool& is_null);
 
-// The fields of one row of a set, as the walk below hands them over.
+namespace db_detail {
+struct RowHandOver;
+}
+
+// The fields of one row, as the walk below and a streamed read
+// (db/db_access.h) hand them over.
 class DbRowFields {
 public:
     // The GBK bytes of a field as stored, without a copy, valid while the set
@@ -152,6 +157,7 @@ public:
 
 private:
     friend bool db_for_each_row(RecordSet*, const std::function<bool(const DbRowFields&)>&);
+    friend struct db_detail::RowHandOver;
     DbRowFields(char** row, const unsigned long* lengths, int columns)
         : row_(row), lengths_(lengths), columns_(columns) {}
     char** row_;

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,6 +25,23 @@ struct DbRead {
 // Runs a statement that only reads and stores its whole result. After a lost
 // connection it is sent once more on a new one.
 DbRead db_read(DbConnection* connection, const Statement& statement);
+
+// Runs a statement that only reads and hands its rows to visit as they
+// arrive, without storing the result: a long listing is then held once, by
+// the caller, and never a second time by the client library. columns gets the
+// result's column names before the first row. The connection stays busy
+// until the last row has arrived, so visit must not use it.
+//
+// After a lost connection the statement is sent once more on a new one, also
+// when rows had arrived already: columns is then called again, and the caller
+// starts afresh there. Anything but done (the connection lost again, a
+// cancel, the server failing half-way, columns or visit giving false, which
+// stops the read and gives refused) means that the rows handed over are not
+// the whole result.
+using DbColumnsVisit = std::function<bool(const std::vector<std::string>& columns)>;
+using DbRowVisit = std::function<bool(const DbRowFields& row)>;
+DbOutcome db_read_rows(DbConnection* connection, const Statement& statement,
+                       const DbColumnsVisit& columns, const DbRowVisit& visit);
 
 struct DbWrite {
     DbOutcome outcome = DbOutcome::unreachable;

@@ -75,7 +75,8 @@ bool render_for_wire(MYSQL* mysql, const Statement& statement, std::string& wire
 
 // A statement whose connection went after it was sent: its outcome, or
 // none when it is to be sent again on the session opened anew.
-std::optional<DbOutcome> lost_after_sending(DbConnection& connection, DbStatementKind kind, int attempt) {
+std::optional<DbOutcome> lost_after_sending(DbConnection& connection, DbStatementKind kind,
+                                            int attempt) {
     if (connection.in_transaction) {
         // The server dropped the transaction with the session: nothing of it
         // was applied, and no later statement may go out on a new session as
@@ -93,8 +94,7 @@ std::optional<DbOutcome> lost_after_sending(DbConnection& connection, DbStatemen
     }
     // A read lost twice, or with no server to read from, applied nothing; an
     // idempotent write that could not be sent again may have been applied.
-    return kind == DbStatementKind::read ? DbOutcome::unreachable
-                                                            : DbOutcome::outcome_unknown;
+    return kind == DbStatementKind::read ? DbOutcome::unreachable : DbOutcome::outcome_unknown;
 }
 
 }  // namespace
@@ -114,10 +114,13 @@ void notify_observer(std::string_view statement) {
 }
 
 DbOutcome run(DbConnection& connection, const Statement* built, std::string_view text,
-              DbStatementKind kind) {
+              DbStatementKind kind, int first_attempt, int* attempts) {
     connection.last_error = 0;
     connection.last_sent = false;
-    for (int attempt = 0;; ++attempt) {
+    if (attempts) {
+        *attempts = first_attempt;
+    }
+    for (int attempt = first_attempt;; ++attempt) {
         if (connection.cancel_requested) {
             return DbOutcome::cancelled;
         }
@@ -160,6 +163,9 @@ DbOutcome run(DbConnection& connection, const Statement* built, std::string_view
             wire = to_gbk(text);
         }
         connection.last_sent = true;
+        if (attempts) {
+            *attempts = attempt + 1;
+        }
         if (mysql_real_query(connection.mysql, wire.data(), wire.size()) == 0) {
             connection.last_error = 0;
             connection.result_pending = mysql_field_count(connection.mysql) > 0;
@@ -200,7 +206,8 @@ DbOutcome run(DbConnection& connection, const Statement* built, std::string_view
             return DbOutcome::refused;
         }
         drop_mysql(connection);
-        if (const std::optional<DbOutcome> outcome = lost_after_sending(connection, kind, attempt)) {
+        if (const std::optional<DbOutcome> outcome =
+                lost_after_sending(connection, kind, attempt)) {
             return *outcome;
         }
     }
@@ -208,8 +215,8 @@ DbOutcome run(DbConnection& connection, const Statement* built, std::string_view
 
 DbOutcome begin_transaction(DbConnection& connection) {
     // Nothing is applied by it, so it may be sent again.
-    const DbOutcome outcome = run(connection, nullptr, "START TRANSACTION",
-                                  DbStatementKind::idempotent_write);
+    const DbOutcome outcome =
+        run(connection, nullptr, "START TRANSACTION", DbStatementKind::idempotent_write);
     if (outcome == DbOutcome::done) {
         connection.in_transaction = true;
         return outcome;

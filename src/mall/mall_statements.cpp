@@ -51,10 +51,11 @@ Statement creditshop_purchases_statement(std::string_view wxid, std::string_view
     return s;
 }
 
-Statement creditshop_goods_money_statement(std::string_view goodsid) {
+Statement creditshop_purchased_goods_statement(std::string_view wxid, std::string_view start,
+                                               std::string_view end) {
     Statement s;
-    s << "SELECT money FROM " << schema::creditshop_goods::table
-      << " WHERE id = " << bare_value(goodsid);
+    s << "SELECT id,money FROM " << schema::creditshop_goods::table << " WHERE id IN ("
+      << creditshop_purchases_statement(wxid, start, end) << ")";
     return s;
 }
 
@@ -94,16 +95,14 @@ Statement pending_refunds_statement(std::string_view wxid, std::string_view star
     return s;
 }
 
-Statement refund_order_goods_statement(std::string_view orderid) {
+Statement refund_first_lines_statement(std::string_view wxid, std::string_view start,
+                                       std::string_view end) {
+    namespace lines = schema::mall_order_goods;
     Statement s;
-    s << "select goodsid,price,total from " << schema::mall_order_goods::table
-      << " where orderid = " << bare_value(orderid) << " order by id ASC";
-    return s;
-}
-
-Statement refund_goods_title_statement(std::string_view goodsid) {
-    Statement s;
-    s << "select title from " << schema::mall_goods::table << " where id = " << bare_value(goodsid)
-      << " order by id ASC";
+    s << "SELECT l.orderid,l.goodsid,l.price,l.total,g.title FROM " << lines::table
+      << " l LEFT JOIN " << schema::mall_goods::table
+      << " g ON g.id = l.goodsid WHERE l.id IN (SELECT MIN(id) FROM " << lines::table
+      << " WHERE orderid IN (" << pending_refunds_statement(wxid, start, end)
+      << ") GROUP BY orderid)";
     return s;
 }

@@ -23,7 +23,9 @@ Statement mall_orders_income_statement(std::string_view wxid, std::string_view s
                                        std::string_view end);
 Statement creditshop_purchases_statement(std::string_view wxid, std::string_view start,
                                          std::string_view end);
-Statement creditshop_goods_money_statement(std::string_view goodsid);
+// The id and current money of every goods those purchases bought.
+Statement creditshop_purchased_goods_statement(std::string_view wxid, std::string_view start,
+                                               std::string_view end);
 Statement group_orders_income_statement(std::string_view wxid, std::string_view start,
                                         std::string_view end);
 Statement order_refunds_statement(std::string_view wxid, std::string_view start,
@@ -33,7 +35,8 @@ Statement group_refunds_statement(std::string_view wxid, std::string_view start,
 // The open refund requests created in the range.
 Statement pending_refunds_statement(std::string_view wxid, std::string_view start,
                                     std::string_view end);
-// The two look-ups per request: the order's goods lines and the goods'
-// title, each "id ASC" (the first row counts).
-Statement refund_order_goods_statement(std::string_view orderid);
-Statement refund_goods_title_statement(std::string_view goodsid);
+// The first goods line (lowest id) of every order those requests name, with
+// its goods' title: orderid, goodsid, price, total, title (NULL when the
+// goods is gone).
+Statement refund_first_lines_statement(std::string_view wxid, std::string_view start,
+                                       std::string_view end);

@@ -5,10 +5,13 @@
 
 #include "bills/bill_columns.h"
 #include "bills/bill_query.h"
+#include "core/deploy_settings.h"
 #include "core/number_text.h"
 #include "core/session.h"
 #include "db/database.h"
+#include "db/db_accounts.h"
 #include "staff/staff_choice.h"
+#include "support/tcp_relay.h"
 #include "support/test_database.h"
 #include "timeentry/time_text.h"
 
@@ -96,8 +99,8 @@ protected:
                     values);
     }
     std::string fees_stored() {
-        return query_text(db_.get(), "SELECT COUNT(sxf) FROM qtx_shop_paylog WHERE Shopid = '" +
-                                         shop_ + "'");
+        return query_text(db_.get(),
+                          "SELECT COUNT(sxf) FROM qtx_shop_paylog WHERE Shopid = '" + shop_ + "'");
     }
 
     std::string stored_fee(const std::string& id, const std::string& shop = {}) {
@@ -582,10 +585,10 @@ TEST_F(BillQueryDb, after_a_fee_pass_the_fee_cells_show_what_the_server_stored) 
         const char* money;
     };
     const Case cases[] = {
-        {0.0038f, "100.00"},  {0.0038f, "1.31"},    {0.0038f, "3.95"},  {0.0038f, "0.01"},
-        {0.006f, "0.75"},     {0.006f, "0.74"},     {0.006f, "12.50"},  {0.0055f, "1.00"},
-        {0.0055f, "2.73"},    {0.0125f, "0.20"},    {0.0125f, "0.60"},  {0.03f, "9999999.99"},
-        {0.00005f, "100.00"}, {0.00005f, "99.00"},  {0.0f, "5.00"},     {0.0038f, "131.58"},
+        {0.0038f, "100.00"},  {0.0038f, "1.31"},   {0.0038f, "3.95"}, {0.0038f, "0.01"},
+        {0.006f, "0.75"},     {0.006f, "0.74"},    {0.006f, "12.50"}, {0.0055f, "1.00"},
+        {0.0055f, "2.73"},    {0.0125f, "0.20"},   {0.0125f, "0.60"}, {0.03f, "9999999.99"},
+        {0.00005f, "100.00"}, {0.00005f, "99.00"}, {0.0f, "5.00"},    {0.0038f, "131.58"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.money) + " at " + std::to_string(c.rate));
@@ -597,7 +600,8 @@ TEST_F(BillQueryDb, after_a_fee_pass_the_fee_cells_show_what_the_server_stored) 
             ASSERT_EQ(r.fee_pass, FeePassOutcome::written);
             EXPECT_EQ(fees_of(r).at(order("p")), number_text(text_to_number(stored_fee("p"))))
                 << staff;
-            run_sql(db_.get(), "UPDATE qtx_shop_paylog SET sxf = 7.77 WHERE Shopid = '" + shop_ + "'");
+            run_sql(db_.get(),
+                    "UPDATE qtx_shop_paylog SET sxf = 7.77 WHERE Shopid = '" + shop_ + "'");
         }
     }
 }
@@ -607,8 +611,8 @@ TEST_F(BillQueryDb, a_fee_pass_that_was_not_applied_leaves_the_fees_as_listed) {
     add_payment({"stale", "支付宝", "50.00", "已支付", "张三", "0001", kInside + 5, "1.20"});
     DbConnectionOwner holder = connect_payments_db();
     run_sql(holder.get(), "START TRANSACTION");
-    run_sql(holder.get(), "SELECT * FROM qtx_shop_paylog WHERE Shoppayid = '" + order("stale") +
-                              "' FOR UPDATE");
+    run_sql(holder.get(),
+            "SELECT * FROM qtx_shop_paylog WHERE Shoppayid = '" + order("stale") + "' FOR UPDATE");
     run_sql(db_.get(), "SET SESSION innodb_lock_wait_timeout = 1");
     const BillQueryResult r = query(BillPage::paid, Channel::alipay);
     run_sql(holder.get(), "ROLLBACK");
@@ -786,8 +790,8 @@ TEST_F(BillQueryDb, a_fee_pass_meeting_rows_another_transaction_holds_is_rolled_
     add_many_payments(3);
     DbConnectionOwner holder = connect_payments_db();
     run_sql(holder.get(), "START TRANSACTION");
-    run_sql(holder.get(), "SELECT * FROM qtx_shop_paylog WHERE Shoppayid = '" + order("2") +
-                              "' FOR UPDATE");
+    run_sql(holder.get(),
+            "SELECT * FROM qtx_shop_paylog WHERE Shoppayid = '" + order("2") + "' FOR UPDATE");
     run_sql(db_.get(), "SET SESSION innodb_lock_wait_timeout = 1");
     for (const char* staff : {"全部员工", "张三 0001"}) {
         SCOPED_TRACE(staff);
@@ -824,7 +828,8 @@ TEST_F(BillQueryDb, a_refused_fee_update_rolls_the_pass_back_and_names_its_order
     }();
     const auto refused_at =
         std::find(in_order.begin(), in_order.end(), r.refused_fees.first_order) - in_order.begin();
-    const auto huge_at = std::find(in_order.begin(), in_order.end(), order("1000")) - in_order.begin();
+    const auto huge_at =
+        std::find(in_order.begin(), in_order.end(), order("1000")) - in_order.begin();
     EXPECT_LE(refused_at, huge_at);
     EXPECT_LT(huge_at, refused_at + static_cast<long>(r.refused_fees.orders));
 }
@@ -845,6 +850,55 @@ TEST_F(BillQueryDb, a_failed_listing_gives_no_rows_and_an_empty_total) {
     empty.channel = Channel::alipay;
     empty.staff_name = std::nullopt;
     EXPECT_FALSE(run_bill_query(session_, empty).listing_failed);
+}
+
+TEST_F(BillQueryDb, a_listing_broken_off_half_way_is_read_again_or_shown_as_failed) {
+    // More rows than the link passes before it breaks; each 100.00 except
+    // one of 0.01, so that a part of them never totals what all do.
+    run_sql(db_.get(),
+            "INSERT INTO qtx_shop_paylog (Shopid, Shoppayid, Payclass, Money, Time, status, "
+            "Shopname, Workid, Name) SELECT '" +
+                shop_ + "', CONCAT('" + shop_ + "-', seq), '支付宝', IF(seq = 4000, 0.01, 100), " +
+                std::to_string(kInside) +
+                " + seq, '已支付', '星河一号店', '0001', '张三' FROM "
+                "seq_1_to_5000");
+    const DeploySettings settings = load_deploy_settings();
+    TcpRelay relay(settings.db_port);
+    ASSERT_NE(relay.port(), 0);
+    DeploySettings through_relay = settings;
+    through_relay.db_host = "127.0.0.1";
+    through_relay.db_port = relay.port();
+    struct Case {
+        const char* name;
+        // The connections the link breaks on, half-way through the listing.
+        int breaks;
+        bool listed;
+    };
+    const Case cases[] = {
+        {"broken once: read again on a new connection", 1, true},
+        {"broken on the new connection too", 2, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The connection opened now is the first the link breaks on.
+        relay.cut_after(200000, c.breaks);
+        DbConnectionOwner link = open_payments_db(through_relay);
+        ASSERT_NE(link, nullptr);
+        ASSERT_TRUE(db_set_names_gbk(link.get()));
+        session_.payments_db = lend(link.get());
+        const BillQueryResult r = query(BillPage::paid, Channel::all_types);
+        relay.cut_after(0, 0);
+        if (c.listed) {
+            EXPECT_FALSE(r.listing_failed);
+            EXPECT_EQ(r.rows.size(), 5000u);
+            EXPECT_EQ(r.total, "499900.01");
+        } else {
+            EXPECT_TRUE(r.listing_failed);
+            EXPECT_TRUE(r.server_unreachable);
+            EXPECT_TRUE(r.rows.empty());
+            EXPECT_EQ(r.total, "");
+        }
+    }
 }
 
 }  // namespace

@@ -199,7 +199,7 @@ TEST_F(CouponConnectionTest, a_refund_list_failure_during_another_wait_is_told_a
         query();
         ASSERT_EQ(text("微信商城标签2"), "30");
         run_busy_work(main_window(), QStringLiteral("正在导出..."), [&] {
-            EXPECT_TRUE(interrupt_statement(mall.get(), "select goodsid,price,total"));
+            EXPECT_TRUE(interrupt_statement(mall.get(), "SELECT l.orderid,l.goodsid"));
             // Time for the failure to reach the window thread inside this wait.
             std::this_thread::sleep_for(500ms);
         });
@@ -261,9 +261,9 @@ TEST_F(MallRowStatementTest, a_failed_statement_of_one_row_fails_the_whole_figur
         std::string read_in_full;
     };
     const Case cases[] = {
-        {"ims_ewei_shop_creditshop_goods", "SELECT money FROM", income, "1039.9"},
-        {"ims_ewei_shop_order_goods", "select goodsid,price,total", pending, "1"},
-        {"ims_ewei_shop_goods", "select title from", pending, "1"},
+        {"ims_ewei_shop_creditshop_goods", "SELECT id,money FROM", income, "1039.9"},
+        {"ims_ewei_shop_order_goods", "SELECT l.orderid,l.goodsid", pending, "1"},
+        {"ims_ewei_shop_goods", "SELECT l.orderid,l.goodsid", pending, "1"},
     };
     DbConnectionOwner mall = connect_mall_db();
     for (const Case& c : cases) {

@@ -52,16 +52,14 @@ TEST(CouponStatements, statistics_of_each_kind) {
                   "SELECT MAX(code_class),count(*) FROM qtx_shop_code WHERE Shopid = '88" + piece);
         EXPECT_EQ(coupon_amount_statement(c.kind, "88", "1765209600", "1765295999").text(),
                   "SELECT SUM(money) FROM qtx_shop_code WHERE Shopid = '88" + piece);
-        EXPECT_EQ(item_counts_statement(c.kind, "1765209600", "1765295999", "88").text(),
-                  std::string("select item_name,count(*) as count from qtx_shop_code WHERE "
-                              "code_class ='") +
-                      c.code_class +
-                      "' AND time between 1765209600 AND 1765295999 AND Shopid = '88' GROUP BY "
-                      "item_name");
-        EXPECT_EQ(
-            item_amount_statement(c.kind, "88", "1765209600", "1765295999", "Tom's 套餐").text(),
-            "SELECT SUM(money) FROM qtx_shop_code WHERE Shopid = '88" + piece +
-                " AND item_name = 'Tom\\'s 套餐'");
+        const std::string grouped = std::string(" from qtx_shop_code WHERE code_class ='") +
+                                    c.code_class +
+                                    "' AND time between 1765209600 AND 1765295999 AND Shopid = "
+                                    "'O\\'Neil' GROUP BY item_name";
+        EXPECT_EQ(item_counts_statement(c.kind, "1765209600", "1765295999", "O'Neil").text(),
+                  "select item_name,count(*) as count" + grouped);
+        EXPECT_EQ(item_figures_statement(c.kind, "1765209600", "1765295999", "O'Neil").text(),
+                  "select item_name,count(*) as count,SUM(money)" + grouped);
     }
 }
 

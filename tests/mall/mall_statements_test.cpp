@@ -16,8 +16,10 @@ TEST(MallStatements, mall_figures) {
         {creditshop_purchases_statement("8", "100", "200"),
          "SELECT goodsid FROM ims_ewei_shop_creditshop_log WHERE paytype = 1 AND uniacid = 8 AND "
          "`createtime` BETWEEN 100 AND 200 AND paystatus = 1"},
-        {creditshop_goods_money_statement("3"),
-         "SELECT money FROM ims_ewei_shop_creditshop_goods WHERE id = 3"},
+        {creditshop_purchased_goods_statement("8", "100", "200"),
+         "SELECT id,money FROM ims_ewei_shop_creditshop_goods WHERE id IN (SELECT goodsid FROM "
+         "ims_ewei_shop_creditshop_log WHERE paytype = 1 AND uniacid = 8 AND `createtime` "
+         "BETWEEN 100 AND 200 AND paystatus = 1)"},
         {group_orders_income_statement("8", "100", "200"),
          "SELECT SUM(price) as total FROM ims_ewei_shop_groups_order WHERE status <> -1 AND "
          "uniacid = 8 AND `createtime` BETWEEN 100 AND 200 AND refundid = 0"},
@@ -30,11 +32,12 @@ TEST(MallStatements, mall_figures) {
         {pending_refunds_statement("8", "100", "200"),
          "SELECT orderid FROM ims_ewei_shop_order_refund WHERE `uniacid` = 8 AND `createtime` "
          "BETWEEN 100 AND 200 AND status = 0"},
-        {refund_order_goods_statement("42"),
-         "select goodsid,price,total from ims_ewei_shop_order_goods where orderid = 42 order by "
-         "id ASC"},
-        {refund_goods_title_statement("7"),
-         "select title from ims_ewei_shop_goods where id = 7 order by id ASC"},
+        {refund_first_lines_statement("8", "100", "200"),
+         "SELECT l.orderid,l.goodsid,l.price,l.total,g.title FROM ims_ewei_shop_order_goods l "
+         "LEFT JOIN ims_ewei_shop_goods g ON g.id = l.goodsid WHERE l.id IN (SELECT MIN(id) FROM "
+         "ims_ewei_shop_order_goods WHERE orderid IN (SELECT orderid FROM "
+         "ims_ewei_shop_order_refund WHERE `uniacid` = 8 AND `createtime` BETWEEN 100 AND 200 AND "
+         "status = 0) GROUP BY orderid)"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(c.statement.text(), c.text);

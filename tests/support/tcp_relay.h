@@ -48,6 +48,13 @@ public:
     TcpRelay& operator=(const TcpRelay&) = delete;
 
     int port() const { return port_; }
+    // Each of the next `connections` connections through the relay is cut
+    // off, both ends closed, once `server_bytes` have come from the server
+    // on it: a link that breaks half-way through an answer.
+    void cut_after(size_t server_bytes, int connections) {
+        cut_bytes_ = server_bytes;
+        cuts_left_ = connections;
+    }
     std::string captured() {
         std::lock_guard lock(mutex_);
         return captured_;
@@ -63,10 +70,12 @@ private:
                 }
                 return;
             }
-            pipes_.emplace_back([this, client] { pass(client); });
+            const size_t cut = cuts_left_.fetch_sub(1) > 0 ? cut_bytes_.load() : 0;
+            pipes_.emplace_back([this, client, cut] { pass(client, cut); });
         }
     }
-    void pass(int client) {
+    // cut: the server's bytes after which the connection is cut off; 0 never.
+    void pass(int client, size_t cut) {
         const int server = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockaddr_in address{};
         address.sin_family = AF_INET;
@@ -75,6 +84,7 @@ private:
         if (::connect(server, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
             pollfd ends[2] = {{client, POLLIN, 0}, {server, POLLIN, 0}};
             char buffer[16384];
+            size_t from_server = 0;
             while (!stopping_) {
                 if (::poll(ends, 2, 100) <= 0) {
                     continue;
@@ -91,6 +101,9 @@ private:
                 if (::write(ends[1 - from].fd, buffer, static_cast<size_t>(n)) != n) {
                     break;
                 }
+                if (from == 1 && cut > 0 && (from_server += static_cast<size_t>(n)) >= cut) {
+                    break;
+                }
             }
         }
         ::close(server);
@@ -101,6 +114,8 @@ private:
     int listener_ = -1;
     int port_ = 0;
     std::atomic<bool> stopping_{false};
+    std::atomic<size_t> cut_bytes_{0};
+    std::atomic<int> cuts_left_{0};
     std::mutex mutex_;
     std::string captured_;
     std::thread accepting_;
