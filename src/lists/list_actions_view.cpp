@@ -29,13 +29,16 @@ void place_find_box(ReportView* view, QLineEdit* box) {
 // the list grows with its window, a scroll bar comes or goes.
 class FindBoxPlacer : public QObject {
 public:
-    FindBoxPlacer(ReportView* view, QLineEdit* box) : QObject(box), view_(view), box_(box) {
-        view->viewport()->installEventFilter(this);
+    FindBoxPlacer(ReportView* view, QLineEdit* box)
+        : QObject(box), view_(view), viewport_(view->viewport()), box_(box) {
+        viewport_->installEventFilter(this);
     }
 
 protected:
+    // The viewport's events come also while the list is being destroyed
+    // (it hides its children): the list is not asked for anything then.
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == view_->viewport() && event->type() == QEvent::Resize && box_->isVisible()) {
+        if (event->type() == QEvent::Resize && watched == viewport_ && box_->isVisible()) {
             place_find_box(view_, box_);
         }
         return QObject::eventFilter(watched, event);
@@ -43,6 +46,7 @@ protected:
 
 private:
     ReportView* view_;
+    QObject* viewport_;
     QLineEdit* box_;
 };
 
