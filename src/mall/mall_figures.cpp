@@ -139,8 +139,14 @@ MallFigure refund_figure(DbConnection* mall, std::string_view wxid, std::string_
 
 }  // namespace
 
-MallFigure mall_income_figure(const DeploySettings& settings, std::string_view wxid,
-                              std::string_view start, std::string_view end, DbCancelGroup* cancel) {
+namespace {
+
+// One figure on a MallDb connection of its own.
+MallFigure figure_on_own_connection(MallFigure (*read)(DbConnection*, std::string_view,
+                                                       std::string_view, std::string_view),
+                                    const DeploySettings& settings, std::string_view wxid,
+                                    std::string_view start, std::string_view end,
+                                    DbCancelGroup* cancel) {
     if (wxid.empty()) {
         return {DbOutcome::done, "0"};
     }
@@ -148,19 +154,19 @@ MallFigure mall_income_figure(const DeploySettings& settings, std::string_view w
     if (mall.outcome() != DbOutcome::done) {
         return {mall.outcome(), {}};
     }
-    return income_figure(mall.get(), wxid, start, end);
+    return read(mall.get(), wxid, start, end);
+}
+
+}  // namespace
+
+MallFigure mall_income_figure(const DeploySettings& settings, std::string_view wxid,
+                              std::string_view start, std::string_view end, DbCancelGroup* cancel) {
+    return figure_on_own_connection(income_figure, settings, wxid, start, end, cancel);
 }
 
 MallFigure mall_refund_figure(const DeploySettings& settings, std::string_view wxid,
                               std::string_view start, std::string_view end, DbCancelGroup* cancel) {
-    if (wxid.empty()) {
-        return {DbOutcome::done, "0"};
-    }
-    const MallConnection mall(settings, cancel);
-    if (mall.outcome() != DbOutcome::done) {
-        return {mall.outcome(), {}};
-    }
-    return refund_figure(mall.get(), wxid, start, end);
+    return figure_on_own_connection(refund_figure, settings, wxid, start, end, cancel);
 }
 
 MallFigures read_mall_figures(const DeploySettings& settings, std::string_view wxid,
