@@ -21,15 +21,6 @@ constexpr long kDayStart = 1765209600;
 const std::string kStart = "1765209600";
 const std::string kEnd = "1765295999";
 
-// The first field of a one-row read as text: empty for NULL and for no row.
-std::string first_field(DbConnection* db, const std::string& statement) {
-    const DbRead read = db_read(db, Statement(statement));
-    EXPECT_TRUE(read.done()) << statement;
-    std::string value;
-    db_read_field(read.rows.get(), 0, value);
-    return value;
-}
-
 // The breakdown as it was read before: the names and their counts, then the
 // amount of each name shown with a SUM of its own.
 Rows breakdown_name_by_name(DbConnection* db, CouponKind kind, const std::string& shopid,
@@ -44,7 +35,7 @@ Rows breakdown_name_by_name(DbConnection* db, CouponKind kind, const std::string
         db_read_field(names.rows.get(), 1, count);
         std::string amount;
         if (kind != CouponKind::points) {
-            amount = first_field(db, "SELECT SUM(money) FROM qtx_shop_code WHERE Shopid = '" +
+            amount = query_text(db, "SELECT SUM(money) FROM qtx_shop_code WHERE Shopid = '" +
                                          db_quote(db, shopid) + "' AND code_class = '" +
                                          std::string(coupon_class(kind)) + "' AND time between " +
                                          start + " AND " + end + " AND item_name = '" +

@@ -24,21 +24,12 @@ constexpr long kDayStart = 1765209600;
 const std::string kStart = "1765209600";
 const std::string kEnd = "1765295999";
 
-// The first field of a one-row read as text: empty for NULL and for no row.
-std::string first_field(DbConnection* db, const std::string& statement) {
-    const DbRead read = db_read(db, Statement(statement));
-    EXPECT_TRUE(read.done()) << statement;
-    std::string value;
-    db_read_field(read.rows.get(), 0, value);
-    return value;
-}
-
 // The mall figures as they were read before: the points-shop takings with a
 // statement per purchase, and each pending request with a statement for its
 // order's first goods line and another for the goods' title.
 std::string income_purchase_by_purchase(DbConnection* mall, const std::string& wxid) {
     const std::string orders =
-        first_field(mall, mall_orders_income_statement(wxid, kStart, kEnd).text());
+        query_text(mall, mall_orders_income_statement(wxid, kStart, kEnd).text());
     const DbRead purchases = db_read(mall, creditshop_purchases_statement(wxid, kStart, kEnd));
     EXPECT_TRUE(purchases.done());
     std::string points;
@@ -47,13 +38,13 @@ std::string income_purchase_by_purchase(DbConnection* mall, const std::string& w
         db_read_field(purchases.rows.get(), "goodsid", goodsid);
         points = add_money_texts(
             points,
-            first_field(mall,
+            query_text(mall,
                         "SELECT money FROM ims_ewei_shop_creditshop_goods WHERE id = " + goodsid));
         db_next_row(purchases.rows.get());
     }
     return add_money_texts(
         add_money_texts(orders, points),
-        first_field(mall, group_orders_income_statement(wxid, kStart, kEnd).text()));
+        query_text(mall, group_orders_income_statement(wxid, kStart, kEnd).text()));
 }
 
 Rows pending_request_by_request(DbConnection* mall, const std::string& wxid) {
@@ -77,7 +68,7 @@ Rows pending_request_by_request(DbConnection* mall, const std::string& wxid) {
         std::string title;
         if (!goodsid.empty()) {
             title =
-                first_field(mall, "select title from ims_ewei_shop_goods where id = " + goodsid +
+                query_text(mall, "select title from ims_ewei_shop_goods where id = " + goodsid +
                                       " order by id ASC");
         }
         rows.push_back({orderid, title, total, price});
