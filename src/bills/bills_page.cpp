@@ -240,19 +240,22 @@ bool BillsPage::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-void BillsPage::fill_staff_choice() {
-    // Read on a worker, with its own copy of the session; the combo box is
-    // filled here.
-    const Session shop = session();
-    StaffChoiceRead choice;
-    run_busy_work(this, QStringLiteral("正在读取员工..."),
-                  [&] { choice = read_staff_choice(shop); });
+void BillsPage::show_staff_choice(const StaffChoiceRead& choice, bool tell_unread) {
+    // The same staff read again (a password reset, 刷新): the choice made
+    // stays.
+    bool same = choice.read && static_cast<size_t>(staff_choice_->count()) == choice.entries.size();
+    for (int i = 0; same && i < staff_choice_->count(); ++i) {
+        same = staff_choice_->itemText(i).toStdString() == choice.entries[static_cast<size_t>(i)];
+    }
+    if (same) {
+        return;
+    }
     staff_choice_->clear();
     for (const std::string& entry : choice.entries) {
         staff_choice_->addItem(QString::fromStdString(entry));
     }
     staff_choice_->setCurrentIndex(0);
-    if (!choice.read) {
+    if (!choice.read && tell_unread) {
         show_message(this, QString::fromUtf8(BillWords::staff_unread));
     }
 }

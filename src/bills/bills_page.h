@@ -13,6 +13,7 @@ class QPushButton;
 class QRadioButton;
 class QTabWidget;
 class ReportView;
+struct StaffChoiceRead;
 
 // Page "门店账单" of the main window: the bill range, the channel and
 // cashier filters, the three bill lists and their total.
@@ -30,9 +31,12 @@ public:
     QPushButton* export_button() const { return export_button_; }
     QLabel* total_label() const { return total_; }
 
+    // Rebuilds the staff choice from the shop's staff as read, "全部员工"
+    // selected (unless the same staff are listed already); a failed read
+    // says so when tell_unread (not when the staff page told it already).
+    void show_staff_choice(const StaffChoiceRead& choice, bool tell_unread);
+
 public slots:
-    // Rebuilds the staff choice from the shop's staff, "全部员工" selected.
-    void fill_staff_choice();
     // Prints the receipt of the selected successful payment.
     void print_selected_receipt();
 

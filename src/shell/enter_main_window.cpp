@@ -47,7 +47,8 @@ MainWindow* enter_main_window() {
         std::shared_ptr<DbConnection> db = session().payments_db;
         run_busy_work(window, QStringLiteral("正在连接..."), [db] { db_set_names_gbk(db.get()); });
     }
-    window->bills_page()->fill_staff_choice();
+    // One read of the shop's staff fills the staff page's list and the
+    // bill page's staff choice.
     window->staff_page()->fill_staff_list();
     load_fee_rates(session());
     window->register_hot_key();

@@ -13,11 +13,10 @@
 
 #include "bills/bills_page.h"
 #include "bills/fee_rate_window.h"
-#include "chrome/form_controls.h"
 #include "chrome/busy_work.h"
+#include "chrome/form_controls.h"
 #include "chrome/global_hot_key.h"
 #include "chrome/picture_button.h"
-#include "lists/report_view.h"
 #include "chrome/window_drag.h"
 #include "chrome/window_edges.h"
 #include "chrome/window_growth.h"
@@ -25,9 +24,11 @@
 #include "core/session.h"
 #include "coupons/coupon_records_page.h"
 #include "coupons/coupon_stats_page.h"
+#include "lists/report_view.h"
 #include "orders/order_lookup_window.h"
 #include "shell/main_artwork_view.h"
 #include "shell/window_size.h"
+#include "staff/staff_choice.h"
 #include "staff/staff_page.h"
 #include "timeentry/time_box_view.h"
 
@@ -79,7 +80,10 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent, Qt::Window | Qt::Frame
 
     init_time_box(bills_->start_box());
     init_time_box(bills_->end_box());
-    connect(staff_, &StaffPage::staff_changed, bills_, &BillsPage::fill_staff_choice);
+    // The staff page tells of a failed read itself while it is on show.
+    connect(staff_, &StaffPage::staff_listed, bills_, [this](const StaffListRead& read) {
+        bills_->show_staff_choice(staff_choice_of(read), !staff_->isVisible());
+    });
     coupon_records_->set_staff_choice(bills_->staff_choice());
 
     print_menu_ = new QMenu(QStringLiteral("打印菜单"), this);

@@ -14,7 +14,10 @@ std::vector<std::string> staff_choice_entries(const Session& session) {
 }
 
 StaffChoiceRead read_staff_choice(const Session& session) {
-    const StaffListRead list = read_staff_list(session);
+    return staff_choice_of(read_staff_list(session));
+}
+
+StaffChoiceRead staff_choice_of(const StaffListRead& list) {
     StaffChoiceRead choice;
     choice.read = list.read;
     choice.entries.reserve(list.members.size() + 1);

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "staff/staff_list.h"
+
 struct Session;
 
 // The staff choice (组合框1 on the bill page): "全部员工", then one entry per
@@ -29,4 +31,6 @@ struct StaffChoiceRead {
     bool read = false;
 };
 StaffChoiceRead read_staff_choice(const Session& session);
+// The same from members read already (the staff page's list).
+StaffChoiceRead staff_choice_of(const StaffListRead& list);
 

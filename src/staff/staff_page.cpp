@@ -129,11 +129,12 @@ void StaffPage::fill_staff_list() {
         if (isVisible()) {
             show_message(this, QString::fromUtf8(StaffListWords::unread_message));
         }
-        return;
+    } else {
+        staff_list_->show_members(read.members, read.members.empty()
+                                                    ? QString::fromUtf8(StaffListWords::no_staff)
+                                                    : QString());
     }
-    staff_list_->show_members(read.members, read.members.empty()
-                                                ? QString::fromUtf8(StaffListWords::no_staff)
-                                                : QString());
+    emit staff_listed(read);
 }
 
 void StaffPage::add_member() {
@@ -149,7 +150,6 @@ void StaffPage::add_member() {
         workid_->clear();
         name_->clear();
         password_->clear();
-        emit staff_changed();
     }
     refresh_after(outcome);
 }
@@ -165,7 +165,6 @@ void StaffPage::delete_member() {
     show_message(this, staff_message(StaffChange::remove, outcome, workid));
     if (outcome == StaffOutcome::done) {
         workid_->clear();
-        emit staff_changed();
     }
     refresh_after(outcome);
 }

@@ -3,6 +3,7 @@
 #include <QWidget>
 
 #include "staff/staff_accounts.h"
+#include "staff/staff_list.h"
 
 class QLineEdit;
 class StaffListView;
@@ -22,8 +23,9 @@ public:
     StaffListView* staff_list() const { return staff_list_; }
 
 signals:
-    // The shop's staff changed: the staff choice must be filled again.
-    void staff_changed();
+    // The shop's staff as just read (at sign-in, after a change, on 刷新):
+    // the staff choice is filled from the same read.
+    void staff_listed(const StaffListRead& read);
 
 private:
     void add_member();

@@ -341,4 +341,41 @@ TEST_F(SignedInTest, a_staff_list_unread_at_sign_in_says_so_in_the_list) {
                   "未能从服务器读取员工列表，员工选择中暂时只有“全部员工”。请检查网络连接。")});
 }
 
+
+// The shop's staff are read once at sign-in, for the staff page's list and
+// the bill page's staff choice alike.
+TEST_F(SignedInTest, the_staff_are_read_once_for_the_list_and_the_staff_choice) {
+    const std::string workid = unique_id("A");
+    run_sql(db(), "INSERT INTO qtx_shop_sub_member (workid, name, shopid) VALUES ('" + workid +
+                      "', '张三', '" + shop_->shopid + "')");
+    const std::string staff_statement =
+        "SELECT * FROM qtx_shop_sub_member where shopid = '" + shop_->shopid + "'";
+    StatementLog log;
+    main_window();
+    EXPECT_EQ(std::count(log.sent.begin(), log.sent.end(), staff_statement), 1);
+    auto* choice = control<QComboBox>("组合框1");
+    ASSERT_EQ(choice->count(), 2);
+    EXPECT_EQ(choice->itemText(1).toStdString(), "张三 " + workid);
+    EXPECT_EQ(control<ReportView>("员工列表框")->rows()->row_count(), 1);
+}
+
+// 刷新 (or a password reset) reads the same staff again: the cashier chosen
+// on the bill page stays chosen; staff that changed rebuild the choice.
+TEST_F(StaffListTest, the_staff_choice_stays_while_the_staff_stay_the_same) {
+    auto* choice = control<QComboBox>("组合框1");
+    ASSERT_EQ(choice->count(), 3);
+    choice->setCurrentIndex(2);
+    const QString chosen = choice->currentText();
+
+    click("员工刷新按钮");
+    EXPECT_EQ(choice->count(), 3);
+    EXPECT_EQ(choice->currentText(), chosen);
+
+    add_member("C", "王五");
+    click("员工刷新按钮");
+    EXPECT_EQ(choice->count(), 4);
+    EXPECT_EQ(choice->currentIndex(), 0);
+    EXPECT_TRUE(prompts_.messages.empty());
+}
+
 }  // namespace
