@@ -96,7 +96,7 @@ TEST_F(ConnectionLossTest, cancel_stops_a_slow_query_within_a_second_and_keeps_t
     const QString total = control<QLabel>("标签2")->text();
     // The listing waits for the table lock held here.
     DbConnectionOwner locker(connect_payments_db());
-    run_sql(locker.get(), "LOCK TABLES qtx_shop_paylog WRITE");
+    lock_tables(locker.get(), "qtx_shop_paylog WRITE");
     std::chrono::steady_clock::time_point cancelled_at;
     QTimer::singleShot(1500, [&] {
         cancelled_at = std::chrono::steady_clock::now();
@@ -148,7 +148,7 @@ TEST_F(ConnectionLossTest, cancel_returns_at_once_from_a_server_that_stopped_ans
     query();
     ASSERT_EQ(listed(), 1);
     DbConnectionOwner locker(connect_payments_db());
-    run_sql(locker.get(), "LOCK TABLES qtx_shop_paylog WRITE");
+    lock_tables(locker.get(), "qtx_shop_paylog WRITE");
     StoppedServer server;
     // How long the window thread went without running its timers.
     QElapsedTimer since_tick;

@@ -287,7 +287,7 @@ TEST_F(BillExtrasTest, one_summary_window_at_a_time) {
 TEST_F(BillExtrasTest, a_summary_can_be_cancelled_and_then_says_nothing) {
     // The summary's statements wait for the lock held here.
     DbConnectionOwner locker = connect_payments_db();
-    run_sql(locker.get(), "LOCK TABLES qtx_shop_paylog WRITE");
+    lock_tables(locker.get(), "qtx_shop_paylog WRITE");
     bool clicked = false;
     QTimer::singleShot(700, [&] {
         for (QWidget* top : QApplication::topLevelWidgets()) {

@@ -45,7 +45,7 @@ const std::string kEnd = "1765295999";
 class TableLock {
 public:
     TableLock(DbConnectionOwner db, const std::string& table) : db_(std::move(db)) {
-        run_sql(db_.get(), "LOCK TABLES " + table + " WRITE");
+        lock_tables(db_.get(), table + " WRITE");
     }
     ~TableLock() { run_sql(db_.get(), "UNLOCK TABLES"); }
     TableLock(const TableLock&) = delete;

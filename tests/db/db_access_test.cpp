@@ -128,7 +128,7 @@ TEST_F(DbAccess, rows_held_by_another_transaction_roll_back_and_an_idempotent_pa
 }
 
 TEST_F(DbAccess, a_write_whose_answer_is_lost_is_of_unknown_outcome_and_never_sent_again) {
-    run_sql(watcher_.get(), "LOCK TABLES " + table_ + " READ");
+    lock_tables(watcher_.get(), table_ + " READ");
     StatementLog log;
     std::thread killer([&] { kill_when_waiting(table_); });
     const DbWrite write = db_write(db_.get(), insert(1));
@@ -144,7 +144,7 @@ TEST_F(DbAccess, a_write_whose_answer_is_lost_is_of_unknown_outcome_and_never_se
 TEST_F(DbAccess, an_idempotent_write_is_done_only_when_its_resend_answered) {
     for (int losses : {1, 2}) {
         SCOPED_TRACE(losses);
-        run_sql(watcher_.get(), "LOCK TABLES " + table_ + " READ");
+        lock_tables(watcher_.get(), table_ + " READ");
         std::thread killer([&] {
             // Each loss kills the session the delete waits on; the resend
             // goes out on a new one.

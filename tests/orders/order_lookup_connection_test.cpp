@@ -162,7 +162,7 @@ TEST_F(OrderLookupConnectionTest, cancel_while_the_orders_are_read_keeps_the_lis
     // so that a cancel that does not reach the statement fails the test
     // rather than hanging it).
     DbConnectionOwner locker = connect_mall_db();
-    run_sql(locker.get(), "LOCK TABLES ims_ewei_shop_order WRITE");
+    lock_tables(locker.get(), "ims_ewei_shop_order WRITE");
     QTimer unlock;
     unlock.setSingleShot(true);
     QObject::connect(&unlock, &QTimer::timeout, [&] { run_sql(locker.get(), "UNLOCK TABLES"); });

@@ -291,7 +291,7 @@ TEST_F(MainWindowTest, ctrl_1_opens_the_order_lookup_window) {
 class SlowListing {
 public:
     SlowListing() : locker_(connect_payments_db()) {
-        run_sql(locker_.get(), "LOCK TABLES qtx_shop_paylog WRITE");
+        lock_tables(locker_.get(), "qtx_shop_paylog WRITE");
     }
     ~SlowListing() { release(); }
     void release() {

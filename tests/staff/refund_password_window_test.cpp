@@ -64,7 +64,7 @@ TEST_F(RefundPasswordWindowTest, an_update_lost_on_the_way_twice_keeps_the_new_f
     // The update waits for the lock held here; its connection is killed, and
     // so is that of its one resend.
     DbConnectionOwner holder = connect_payments_db();
-    run_sql(holder.get(), "LOCK TABLES qtx_shop_member READ");
+    lock_tables(holder.get(), "qtx_shop_member READ");
     std::thread killer([&] {
         DbConnectionOwner watcher = connect_payments_db();
         for (int loss = 0; loss < 2; ++loss) {

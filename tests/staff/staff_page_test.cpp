@@ -70,7 +70,7 @@ TEST_F(StaffPageTest, an_add_whose_connection_is_lost_on_the_way_is_of_unknown_o
     type("编辑框3", "pw");
     // The insert waits for the lock held here; its connection is then killed.
     DbConnectionOwner holder = connect_payments_db();
-    run_sql(holder.get(), "LOCK TABLES qtx_shop_sub_member READ");
+    lock_tables(holder.get(), "qtx_shop_sub_member READ");
     StatementLog log;
     std::thread killer([&] {
         DbConnectionOwner watcher = connect_payments_db();

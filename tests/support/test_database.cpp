@@ -58,6 +58,19 @@ void run_sql(DbConnection* db, std::string_view statement) {
     EXPECT_TRUE(db_execute(db, statement)) << "refused: " << statement;
 }
 
+void lock_tables(DbConnection* db, const std::string& what) {
+    run_sql(db, "SET SESSION lock_wait_timeout = 1");
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!db_execute(db, "LOCK TABLES " + what)) {
+        if (std::chrono::steady_clock::now() > until) {
+            ADD_FAILURE() << "refused: LOCK TABLES " << what;
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    run_sql(db, "SET SESSION lock_wait_timeout = DEFAULT");
+}
+
 std::string query_text(DbConnection* db, std::string_view statement) {
     std::string value;
     EXPECT_TRUE(db_execute(db, statement)) << "refused: " << statement;

@@ -22,6 +22,12 @@ std::string unique_id(std::string_view prefix);
 // server refuses it.
 void run_sql(DbConnection* db, std::string_view statement);
 
+// LOCK TABLES what ("qtx_shop_paylog WRITE"). The request waits a second
+// at a time, tried again for up to a minute: a lock request waiting in the
+// queue holds back every later statement on the table, also those of another
+// test program that must go on before the lock can be granted.
+void lock_tables(DbConnection* db, const std::string& what);
+
 // Records every statement sent while it lives (tests compare them with the
 // statements the screens should send).
 class StatementLog {
